@@ -1,0 +1,35 @@
+#pragma once
+// Shared helpers of the test suites: temporary folders, a private settings root,
+// a private copy of the ready installation, screenshots.
+#include <QString>
+#include <QTemporaryDir>
+#include <QByteArray>
+#include <memory>
+
+namespace testsupport {
+
+QString sourceDir();        // repository root
+QString binaryDir();        // build tree
+QString installRoot();      // build/vitrum (ready installation)
+QString moduleDir();        // build/vitrum/Modulos/ProQuorelProfessor
+QString screenshotDir();    // build/screenshots
+
+// Points the settings store at a fresh temporary root for the life of the object.
+class ScopedSettingsRoot {
+public:
+    ScopedSettingsRoot();
+    ~ScopedSettingsRoot();
+    QString path() const { return m_dir.path(); }
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_had = false;
+};
+
+// Copies a folder tree (files and sub-folders).
+void copyTree(const QString& from, const QString& to);
+
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+
+} // namespace testsupport
