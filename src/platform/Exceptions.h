@@ -24,4 +24,4 @@ QString currentExceptionText(std::exception_ptr p);
 
 // Declares an exception class derived from another one with the same constructor.
 #define DEX_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base { public: using Base::Base; };
+    class Name : public Base { public: explicit Name(QString m) : Base(std::move(m)) {} };
