@@ -1,0 +1,550 @@
+#include "export/uExpXMLCurriculo.h"
+
+#include "platform/FileOps.h"
+
+#include <QFileInfo>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// The vocabulary table, expanded from uExpXMLCurriculo.def
+namespace quorel {
+
+namespace {
+
+constexpr const char* kValoresOrigem[] = {"B", "O", nullptr};
+constexpr const char* kValoresTipoDocumento[] = {"C", "P", nullptr};
+constexpr const char* kValoresTitulacao[] = {"G", "M", "D", nullptr};
+constexpr const char* kValoresSimNao[] = {"S", "N", nullptr};
+// An unknown training level is written as the empty text.
+constexpr const char* kValoresNivelTreinamento[] = {"", "E", "F", "A", "D", "X", "P", nullptr};
+
+#define DEX_XML_ELEMENT(C, tag, shape) constexpr AttrDecl attrs_##C[] = {
+#define DEX_XML_PRODUCTION(C, tag, kind) constexpr AttrDecl attrs_##C[] = {
+#define DEX_XML_ATTR(n, type, req, fixed, values) {#n, AttrType::type, req, fixed, values},
+#define DEX_XML_CHILD(C, tag, card, req)
+#define DEX_XML_TEXT_CHILD(tag)
+#define DEX_XML_END(C) {nullptr, AttrType::Text, false, nullptr, nullptr}};
+#include "export/uExpXMLCurriculo.def"
+#undef DEX_XML_ELEMENT
+#undef DEX_XML_PRODUCTION
+#undef DEX_XML_ATTR
+#undef DEX_XML_CHILD
+#undef DEX_XML_TEXT_CHILD
+#undef DEX_XML_END
+
+#define DEX_XML_ELEMENT(C, tag, shape) constexpr ChildDecl children_##C[] = {
+#define DEX_XML_PRODUCTION(C, tag, kind) constexpr ChildDecl children_##C[] = {
+#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_CHILD(C, tag, card, req) {#tag, Cardinality::card, &el_##C, req},
+#define DEX_XML_TEXT_CHILD(tag) {#tag, Cardinality::Text, nullptr, false},
+#define DEX_XML_END(C) {nullptr, Cardinality::One, nullptr, false}};
+#include "export/uExpXMLCurriculo.def"
+#undef DEX_XML_ELEMENT
+#undef DEX_XML_PRODUCTION
+#undef DEX_XML_ATTR
+#undef DEX_XML_CHILD
+#undef DEX_XML_TEXT_CHILD
+#undef DEX_XML_END
+
+} // namespace
+
+#define DEX_XML_ELEMENT(C, tag, shape) \
+    const ElementDecl el_##C = {#tag, "TXML" #C, Shape::shape, 0, attrs_##C, children_##C, nullptr};
+#define DEX_XML_PRODUCTION(C, tag, kind) \
+    const ElementDecl el_##C = {#tag, "TXML" #C, Shape::Production, kind, attrs_##C, children_##C, &el_Autor_producao};
+#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_CHILD(C, tag, card, req)
+#define DEX_XML_TEXT_CHILD(tag)
+#define DEX_XML_END(C)
+#include "export/uExpXMLCurriculo.def"
+#undef DEX_XML_ELEMENT
+#undef DEX_XML_PRODUCTION
+
+namespace {
+#define DEX_XML_ELEMENT(C, tag, shape) &el_##C,
+#define DEX_XML_PRODUCTION(C, tag, kind) &el_##C,
+const ElementDecl* const kAllElements[] = {
+#include "export/uExpXMLCurriculo.def"
+};
+#undef DEX_XML_ELEMENT
+#undef DEX_XML_PRODUCTION
+} // namespace
+
+#undef DEX_XML_ATTR
+#undef DEX_XML_CHILD
+#undef DEX_XML_TEXT_CHILD
+#undef DEX_XML_END
+
+const AttrDecl* ElementDecl::findAttribute(const QString& name) const
+{
+    for (const AttrDecl* a = attributes; a->name; ++a)
+        if (name == QLatin1String(a->name))
+            return a;
+    return nullptr;
+}
+
+const ChildDecl* ElementDecl::findChild(const QString& tag) const
+{
+    for (const ChildDecl* c = children; c->tag; ++c)
+        if (tag == QLatin1String(c->tag))
+            return c;
+    return nullptr;
+}
+
+int ElementDecl::attributeCount() const
+{
+    int n = 0;
+    while (attributes[n].name)
+        ++n;
+    return n;
+}
+
+int ElementDecl::childCount() const
+{
+    int n = 0;
+    while (children[n].tag)
+        ++n;
+    return n;
+}
+
+const ElementDecl& rootDecl()
+{
+    return el_Quorel_docente;
+}
+
+QList<const ElementDecl*> allElements()
+{
+    QList<const ElementDecl*> list;
+    for (const ElementDecl* e : kAllElements)
+        list << e;
+    return list;
+}
+
+const ElementDecl* productionByKind(int kind)
+{
+    for (const ElementDecl* e : kAllElements)
+        if (e->shape == Shape::Production && e->kind == kind)
+            return e;
+    return nullptr;
+}
+
+QString xmlSafeText(const QString& text)
+{
+    QString out = text;
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(out.at(i + 1).unicode())) {
+                ++i;
+                continue;
+            }
+            out[i] = QLatin1Char(' ');
+            continue;
+        }
+        const bool control = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || (c >= 0x7F && c <= 0x9F);
+        if (control || QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+            out[i] = QLatin1Char(' ');
+    }
+    return out;
+}
+
+} // namespace quorel
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+using quorel::ElementDecl;
+
+void ensureLibxml()
+{
+    static const bool initialised = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)initialised;
+}
+
+const xmlChar* xc(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+QString fromXml(const xmlChar* text)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text));
+}
+
+bool isElement(const xmlNode* n, const char* tag)
+{
+    return n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), tag) == 0;
+}
+
+// Declaration of a child element of `parent` by its tag.
+const ElementDecl* childDecl(const ElementDecl* parent, const xmlNode* child)
+{
+    if (!parent)
+        return nullptr;
+    const QString tag = fromXml(child->name);
+    if (parent->item && tag == QLatin1String(parent->item->tag))
+        return parent->item;
+    const quorel::ChildDecl* c = parent->findChild(tag);
+    return c ? c->element : nullptr;
+}
+
+QString elementName(const ElementDecl* decl, const xmlNode* node)
+{
+    if (decl)
+        return QLatin1String(decl->tag);
+    return node ? fromXml(node->name) : QString();
+}
+
+} // namespace
+
+// The two ways a document comes to exist; both hand out the root handle.
+TXMLNode newDocumentRoot()
+{
+    ensureLibxml();
+    xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!doc)
+        throw plat::Exception(QStringLiteral("Não foi possível criar o documento XML."));
+    std::shared_ptr<TXMLDocument> owner(new TXMLDocument(doc));
+    xmlNodePtr root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>(quorel::rootDecl().tag), nullptr);
+    if (!root)
+        throw plat::Exception(QStringLiteral("Não foi possível criar o documento XML."));
+    xmlDocSetRootElement(doc, root);
+    return TXMLNode(owner, root, &quorel::rootDecl());
+}
+
+TXMLNode loadDocumentRoot(const QByteArray& bytes, const QString& name)
+{
+    ensureLibxml();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw plat::Exception(QStringLiteral("Não foi possível ler %1.").arg(name));
+    // No network and no entity expansion: a delivery file refers to nothing outside itself.
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), "quorel_docente.xml", nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        QString detail;
+        if (const xmlError* err = xmlCtxtGetLastError(ctxt))
+            detail = QStringLiteral("linha %1: %2").arg(err->line).arg(QString::fromUtf8(err->message).trimmed());
+        xmlFreeParserCtxt(ctxt);
+        throw plat::Exception(QStringLiteral("O arquivo %1 não é um XML válido (%2).").arg(name, detail));
+    }
+    xmlFreeParserCtxt(ctxt);
+    std::shared_ptr<TXMLDocument> owner(new TXMLDocument(doc));
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (!root || !isElement(root, quorel::rootDecl().tag))
+        throw plat::Exception(QStringLiteral("O arquivo %1 não contém o elemento %2.")
+                                  .arg(name, QLatin1String(quorel::rootDecl().tag)));
+    return TXMLNode(owner, root, &quorel::rootDecl());
+}
+
+// ---------------------------------------------------------------------------------------------
+TXMLDocument::~TXMLDocument()
+{
+    xmlFreeDoc(m_doc);
+}
+
+TXMLNode TXMLDocument::DocumentElement() const
+{
+    xmlNodePtr root = xmlDocGetRootElement(m_doc);
+    if (!root)
+        return TXMLNode();
+    const ElementDecl* decl = isElement(root, quorel::rootDecl().tag) ? &quorel::rootDecl() : nullptr;
+    return TXMLNode(std::const_pointer_cast<TXMLDocument>(shared_from_this()), root, decl);
+}
+
+QString TXMLDocument::Version() const
+{
+    return m_doc->version ? fromXml(m_doc->version) : QString();
+}
+
+QString TXMLDocument::Encoding() const
+{
+    return m_doc->encoding ? fromXml(m_doc->encoding) : QString();
+}
+
+void TXMLDocument::SetEncoding(const QString& encoding)
+{
+    if (m_doc->encoding)
+        xmlFree(const_cast<xmlChar*>(m_doc->encoding));
+    m_doc->encoding = encoding.isEmpty() ? nullptr : xmlStrdup(xc(encoding.toLatin1()));
+}
+
+QByteArray TXMLDocument::XML() const
+{
+    const QString name = Encoding().isEmpty() ? QStringLiteral("ISO-8859-1") : Encoding();
+    const QByteArray encoding = name.toLatin1();
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        throw plat::Exception(QStringLiteral("Não foi possível gerar o texto do documento XML."));
+    // Options 0: declaration written, no indentation and no line breaks between elements.
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding.constData(), 0);
+    if (!save) {
+        xmlBufferFree(buffer);
+        throw plat::Exception(QStringLiteral("Codificação desconhecida para o documento XML: %1.").arg(name));
+    }
+    const long written = xmlSaveDoc(save, m_doc);
+    const int closed = xmlSaveClose(save);
+    if (written < 0 || closed < 0) {
+        xmlBufferFree(buffer);
+        throw plat::Exception(QStringLiteral("Não foi possível gerar o texto do documento XML na codificação %1.").arg(name));
+    }
+    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return bytes;
+}
+
+void TXMLDocument::SaveToFile(const QString& fileName) const
+{
+    // The whole text exists before the file is touched: a failure leaves the old file as it was.
+    const QByteArray bytes = XML();
+    plat::atomicWriteFile(fileName, bytes);
+    const QFileInfo saved(fileName);
+    if (!saved.isFile() || saved.size() != bytes.size())
+        throw plat::Exception(QStringLiteral("Não foi possível gravar %1.").arg(fileName));
+}
+
+// ---------------------------------------------------------------------------------------------
+TXMLNode::TXMLNode(const TXMLNode& node, const quorel::ElementDecl& expected)
+    : m_doc(node.m_doc), m_node(node.m_node), m_decl(node.m_decl)
+{
+    if (m_node && m_decl != &expected)
+        throw plat::Exception(QStringLiteral("O elemento %1 não é um elemento %2.")
+                                  .arg(elementName(m_decl, m_node), QLatin1String(expected.tag)));
+}
+
+void TXMLNode::requireNode() const
+{
+    if (!m_node)
+        throw plat::Exception(QStringLiteral("Acesso a um elemento inexistente do documento XML."));
+}
+
+QString TXMLNode::NodeName() const
+{
+    return m_node ? fromXml(m_node->name) : QString();
+}
+
+int TXMLNode::TipoProducao() const
+{
+    return m_decl ? m_decl->kind : 0;
+}
+
+bool TXMLNode::HasAttribute(const QString& name) const
+{
+    requireNode();
+    return xmlHasNsProp(m_node, xc(name.toUtf8()), nullptr) != nullptr;
+}
+
+QString TXMLNode::AttributeText(const QString& name) const
+{
+    requireNode();
+    xmlChar* value = xmlGetNoNsProp(m_node, xc(name.toUtf8()));
+    if (!value)
+        return QString();
+    QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+QVariant TXMLNode::Attribute(const QString& name) const
+{
+    requireNode();
+    xmlChar* value = xmlGetNoNsProp(m_node, xc(name.toUtf8()));
+    if (!value)
+        return QVariant();
+    const QString text = fromXml(value);
+    xmlFree(value);
+    const quorel::AttrDecl* attr = m_decl ? m_decl->findAttribute(name) : nullptr;
+    if (!attr || attr->type == quorel::AttrType::Text)
+        return text;
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw plat::Exception(QStringLiteral("O atributo %1 do elemento %2 não contém um número inteiro: \"%3\".")
+                                  .arg(name, NodeName(), text));
+    return number;
+}
+
+QStringList TXMLNode::AttributeNames() const
+{
+    requireNode();
+    QStringList names;
+    for (xmlAttrPtr a = m_node->properties; a; a = a->next)
+        names << fromXml(a->name);
+    return names;
+}
+
+void TXMLNode::SetAttribute(const QString& name, const QString& value)
+{
+    requireNode();
+    if (!m_decl || !m_decl->findAttribute(name))
+        throw plat::Exception(QStringLiteral("O elemento %1 não tem o atributo %2.").arg(NodeName(), name));
+    // xmlSetProp stores the text as it is (no entity parsing); libxml2 escapes it on output.
+    if (!xmlSetProp(m_node, xc(name.toUtf8()), xc(quorel::xmlSafeText(value).toUtf8())))
+        throw plat::Exception(QStringLiteral("Não foi possível gravar o atributo %1 do elemento %2.").arg(name, NodeName()));
+}
+
+void TXMLNode::SetAttribute(const QString& name, qint32 value)
+{
+    SetAttribute(name, QString::number(value));
+}
+
+TXMLNode TXMLNode::appendChild(const quorel::ElementDecl& decl, _xmlNode* before) const
+{
+    requireNode();
+    xmlNodePtr child = xmlNewDocNode(m_node->doc, nullptr, reinterpret_cast<const xmlChar*>(decl.tag), nullptr);
+    if (!child)
+        throw plat::Exception(QStringLiteral("Não foi possível criar o elemento %1.").arg(QLatin1String(decl.tag)));
+    if (before)
+        xmlAddPrevSibling(before, child);
+    else
+        xmlAddChild(m_node, child);
+    return TXMLNode(m_doc, child, &decl);
+}
+
+TXMLNode TXMLNode::FindChild(const QString& tag) const
+{
+    requireNode();
+    const QByteArray name = tag.toUtf8();
+    for (xmlNodePtr c = m_node->children; c; c = c->next)
+        if (isElement(c, name.constData()))
+            return TXMLNode(m_doc, c, childDecl(m_decl, c));
+    return TXMLNode();
+}
+
+TXMLNode TXMLNode::ChildNode(const QString& tag) const
+{
+    requireNode();
+    const quorel::ChildDecl* child = m_decl ? m_decl->findChild(tag) : nullptr;
+    if (!child || child->cardinality != quorel::Cardinality::One)
+        throw plat::Exception(QStringLiteral("O elemento %1 não tem o elemento único %2.").arg(NodeName(), tag));
+    TXMLNode found = FindChild(tag);
+    return found ? found : appendChild(*child->element);
+}
+
+QList<TXMLNode> TXMLNode::ChildElements() const
+{
+    requireNode();
+    QList<TXMLNode> list;
+    for (xmlNodePtr c = m_node->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE)
+            list << TXMLNode(m_doc, c, childDecl(m_decl, c));
+    return list;
+}
+
+QVariant TXMLNode::ChildText(const QString& tag) const
+{
+    requireNode();
+    const quorel::ChildDecl* child = m_decl ? m_decl->findChild(tag) : nullptr;
+    if (!child || child->cardinality != quorel::Cardinality::Text)
+        throw plat::Exception(QStringLiteral("O elemento %1 não tem o elemento de texto %2.").arg(NodeName(), tag));
+    TXMLNode found = FindChild(tag);
+    if (!found)
+        return QVariant();
+    xmlChar* content = xmlNodeGetContent(found.m_node);
+    const QString text = content ? fromXml(content) : QString(QLatin1String(""));
+    xmlFree(content);
+    return text;
+}
+
+void TXMLNode::SetChildText(const QString& tag, const QString& value)
+{
+    requireNode();
+    const quorel::ChildDecl* child = m_decl ? m_decl->findChild(tag) : nullptr;
+    if (!child || child->cardinality != quorel::Cardinality::Text)
+        throw plat::Exception(QStringLiteral("O elemento %1 não tem o elemento de texto %2.").arg(NodeName(), tag));
+    xmlNodePtr node = FindChild(tag).m_node;
+    const QByteArray name = tag.toUtf8();
+    if (!node) {
+        node = xmlNewDocNode(m_node->doc, nullptr, xc(name), nullptr);
+        if (!node)
+            throw plat::Exception(QStringLiteral("Não foi possível criar o elemento %1.").arg(tag));
+        xmlAddChild(m_node, node);
+    }
+    xmlNodeSetContent(node, nullptr);
+    // xmlNodeAddContent takes the text as it is; xmlNodeSetContent would parse entities in it.
+    xmlNodeAddContent(node, xc(quorel::xmlSafeText(value).toUtf8()));
+}
+
+// ---------------------------------------------------------------------------------------------
+TXMLNodeCollection::TXMLNodeCollection(const TXMLNode& owner, const quorel::ElementDecl& item)
+    : TXMLNode(owner), m_item(&item)
+{
+    if (!m_node)
+        return;
+    bool declared = m_decl && m_decl->item == &item;
+    for (const quorel::ChildDecl* c = m_decl ? m_decl->children : nullptr; !declared && c && c->tag; ++c)
+        declared = c->cardinality == quorel::Cardinality::List && c->element == &item;
+    if (!declared)
+        throw plat::Exception(QStringLiteral("O elemento %1 não tem a lista %2.").arg(NodeName(), QLatin1String(item.tag)));
+}
+
+QString TXMLNodeCollection::ItemTag() const
+{
+    return m_item ? QLatin1String(m_item->tag) : QString();
+}
+
+int TXMLNodeCollection::Count() const
+{
+    requireNode();
+    int n = 0;
+    for (xmlNodePtr c = m_node->children; c; c = c->next)
+        if (isElement(c, m_item->tag))
+            ++n;
+    return n;
+}
+
+TXMLNode TXMLNodeCollection::ItemNode(int index) const
+{
+    requireNode();
+    int n = 0;
+    if (index >= 0)
+        for (xmlNodePtr c = m_node->children; c; c = c->next)
+            if (isElement(c, m_item->tag) && n++ == index)
+                return TXMLNode(m_doc, c, m_item);
+    throw plat::Exception(QStringLiteral("Índice %1 fora dos limites da lista %2 (%3 itens).")
+                              .arg(index).arg(ItemTag()).arg(Count()));
+}
+
+TXMLNode TXMLNodeCollection::AddNode() const
+{
+    requireNode();
+    return appendChild(*m_item);
+}
+
+TXMLNode TXMLNodeCollection::InsertNode(int index) const
+{
+    requireNode();
+    const int count = Count();
+    if (index < 0 || index > count)
+        throw plat::Exception(QStringLiteral("Índice %1 fora dos limites da lista %2 (%3 itens).")
+                                  .arg(index).arg(ItemTag()).arg(count));
+    if (index == count)
+        return appendChild(*m_item);
+    return appendChild(*m_item, ItemNode(index).m_node);
+}
+
+// ---------------------------------------------------------------------------------------------
+IXMLQuorel_docente NewQuorel_docente()
+{
+    return IXMLQuorel_docente(newDocumentRoot());
+}
+
+IXMLQuorel_docente LoadQuorel_docenteXML(const QByteArray& bytes)
+{
+    return IXMLQuorel_docente(loadDocumentRoot(bytes, QStringLiteral("XML")));
+}
+
+IXMLQuorel_docente LoadQuorel_docente(const QString& fileName)
+{
+    return IXMLQuorel_docente(loadDocumentRoot(plat::readWholeFile(fileName), fileName));
+}
