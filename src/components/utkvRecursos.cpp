@@ -1,6 +1,7 @@
 #include "components/utkvRecursos.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -141,6 +142,8 @@ QPixmap iconeModulo(const QString& nome)
 
 QPixmap RecursoImagem(const QString& nome)
 {
+    // Pictures need the graphical application; without it a resource reads as missing.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
     static QHash<QString, QPixmap> cache;
     const QString chave = nome.toLower();
     auto it = cache.constFind(chave);

@@ -96,8 +96,8 @@ enum {
     VIT_OP_CLOSE = -3,
     VIT_OP_QUERY = -2,
     VIT_OP_DATABASE = -1,          /* -> VitDatabase object */
-    VIT_OP_ENABLE = -8,
-    VIT_OP_DISABLE = -9,
+    VIT_OP_SWITCH_OFF = -8,        /* Boolean argument false */
+    VIT_OP_SWITCH_ON = -9,         /* Boolean argument true */
     VIT_OP_TEXT = -10,
     VIT_OP_FLAG = -11,
     VIT_OP_SYSTEM_CODE = -12

@@ -1,0 +1,268 @@
+#include "HostModules.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+namespace {
+
+void dbAddRef(VitObject* o) { ++reinterpret_cast<HostDatabase*>(o)->refs; }
+void dbRelease(VitObject* o)
+{
+    auto* d = reinterpret_cast<HostDatabase*>(o);
+    // The last reference is the host's own, dropped only when the host closes.
+    if (--d->refs == 0) {
+        if (d->db) sqlite3_close_v2(d->db);
+        delete d;
+    }
+}
+const char* dbKind(VitObject*) { return "VitDatabase/1"; }
+const VitObjectVtbl kDbVtbl = {&dbAddRef, &dbRelease, &dbKind};
+
+void callback(VitVariant* result, void* data, int32_t op, VitVariant arg)
+{
+    if (!result) return;
+    *result = vit_empty();
+    if (data) static_cast<HostModules*>(data)->answer(result, op, arg);
+}
+
+QString text(const VitVariant& v)
+{
+    if (v.vt == VIT_VT_STR && v.u.str) return QString::fromUtf8(v.u.str);
+    if (v.vt == VIT_VT_I4) return QString::number(v.u.lVal);
+    if (v.vt == VIT_VT_I2) return QString::number(v.u.iVal);
+    if (v.vt == VIT_VT_I8) return QString::number(v.u.llVal);
+    return {};
+}
+
+int integer(const VitVariant& v)
+{
+    switch (v.vt) {
+    case VIT_VT_I2: return v.u.iVal;
+    case VIT_VT_I4: return v.u.lVal;
+    case VIT_VT_I8: return int(v.u.llVal);
+    case VIT_VT_R8: return int(v.u.dblVal);
+    case VIT_VT_STR: return text(v).toInt();
+    default: return 0;
+    }
+}
+
+} // namespace
+
+HostModules::HostModules() = default;
+
+HostModules::~HostModules()
+{
+    // Modules go first: their unload may still release the database they held.
+    for (auto it = m_handles.rbegin(); it != m_handles.rend(); ++it) dlclose(*it);
+    if (m_db) dbRelease(&m_db->vit.base);
+}
+
+QString HostModules::openDatabase(const QString& path)
+{
+    if (path.isEmpty()) return QStringLiteral("Nenhum banco de dados de currículo foi indicado.");
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("O banco de dados de currículo não existe: %1").arg(path);
+    if (!info.isReadable()) return QStringLiteral("O banco de dados de currículo não pode ser lido: %1").arg(path);
+    sqlite3* db = nullptr;
+    const QByteArray p = QFile::encodeName(info.absoluteFilePath());
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto falha = [&](const QString& motivo) {
+        const QString msg = QStringLiteral("Não foi possível abrir o banco de dados de currículo %1: %2").arg(path, motivo);
+        if (db) sqlite3_close_v2(db);
+        return msg;
+    };
+    if (rc != SQLITE_OK) return falha(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db, 3000);
+    if (sqlite3_db_readonly(db, "main") == 1) return falha(QStringLiteral("o arquivo está protegido contra gravação"));
+    // Reading the schema reveals a file that is not a database or is damaged.
+    char* err = nullptr;
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString motivo = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        return falha(motivo);
+    }
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    if (m_db) dbRelease(&m_db->vit.base);
+    m_db = new HostDatabase;
+    m_db->vit.base.vtbl = &kDbVtbl;
+    m_db->db = db;
+    m_db->path = p;
+    m_db->vit.sqlite = db;
+    m_db->vit.path = m_db->path.constData();
+    if (answers.cvIdentifier.isEmpty()) {
+        // The open curriculum: the one researcher of the file.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY NRO_ID_TARQ LIMIT 1", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            answers.cvIdentifier = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    return {};
+}
+
+void HostModules::loadLibrary(const QString& path)
+{
+    void* h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        m_errors << QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(dlerror()));
+        return;
+    }
+    auto get = reinterpret_cast<VitGetModuleInfo>(dlsym(h, VIT_GET_MODULE_INFO));
+    if (!get) {
+        m_errors << QStringLiteral("%1: %2").arg(path, QStringLiteral("não exporta GetModuleInfo"));
+        dlclose(h);
+        return;
+    }
+    m_handles.push_back(h);
+    TISysModuleInfo* info = get();
+    if (!info) {
+        m_errors << QStringLiteral("%1: %2").arg(path, QStringLiteral("GetModuleInfo não devolveu o registro do módulo"));
+        return;
+    }
+    for (const TISysClassInfo* c = info->classes; c; c = c->next) {
+        if (c->kindFlag != 1 || !c->menuPath) continue;
+        HostEntry e;
+        e.libraryPath = path;
+        e.moduleName = QString::fromUtf8(info->moduleName ? info->moduleName : "");
+        e.menuPath = QString::fromUtf8(c->menuPath);
+        e.description = QString::fromUtf8(c->description ? c->description : "");
+        e.record = c;
+        if (c->getMenuIcon) {
+            VitObject* pic = nullptr;
+            c->getMenuIcon(&pic);
+            if (pic) {
+                auto* vp = reinterpret_cast<VitPicture*>(pic);
+                e.menuIconPng = QByteArray(reinterpret_cast<const char*>(vp->png), qsizetype(vp->size));
+                pic->vtbl->release(pic);
+            }
+        }
+        m_entries.push_back(e);
+    }
+}
+
+void HostModules::loadModules(const QString& folder)
+{
+    if (!QDir(folder).exists()) {
+        m_errors << QStringLiteral("%1: %2").arg(folder, QStringLiteral("pasta de módulos inexistente"));
+        return;
+    }
+    QStringList libs;
+    QDirIterator it(folder, {QStringLiteral("lib*.so")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) libs << it.next();
+    libs.sort();
+    for (const QString& l : libs) {
+        // Libraries a module loads itself (its "Bibliotecas" folder) are not modules.
+        if (QFileInfo(l).absolutePath().endsWith(QLatin1String("/Bibliotecas"))) continue;
+        loadLibrary(l);
+    }
+}
+
+QString HostModules::plainCaption(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) out += QLatin1Char('&'), ++i;
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+QStringList HostModules::menuLevels(const QString& menuPath)
+{
+    return menuPath.split(QStringLiteral("//"), Qt::SkipEmptyParts);
+}
+
+const HostEntry* HostModules::find(const QString& menu) const
+{
+    const QString alvo = plainCaption(menu);
+    for (const HostEntry& e : m_entries) {
+        const QString plain = plainCaption(e.menuPath);
+        const QStringList niveis = menuLevels(plain);
+        if (plain.compare(alvo, Qt::CaseInsensitive) == 0
+            || (!niveis.isEmpty() && niveis.last().compare(alvo, Qt::CaseInsensitive) == 0)
+            || niveis.join(QLatin1Char('/')).compare(alvo, Qt::CaseInsensitive) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+bool HostModules::run(const HostEntry& e, void* hostWindow)
+{
+    const TISysClassInfo* c = e.record;
+    if (!c || !c->createInstance) return false;
+    VitHandlePair par{nullptr, nullptr};
+    c->createInstance(&par, hostWindow);
+    if (!par.object) return false;
+    c->bindAndRun(nullptr, par.object, &callback, this);
+    c->destroyInstance(nullptr, par.object);
+    return true;
+}
+
+int HostModules::checkCvYear(int year)
+{
+    answers.yearsChecked.push_back(year);
+    if (answers.checkAnswer >= 0) return answers.checkAnswer;
+    // A simple real check: the open CV must have its researcher row with a name.
+    if (!m_db) return 1;
+    sqlite3_stmt* st = nullptr;
+    int erros = 1;
+    if (sqlite3_prepare_v2(m_db->db, "SELECT count(*) FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = ? AND coalesce(trim(NME_RH),'') <> ''",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray id = answers.cvIdentifier.toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0) erros = 0;
+    }
+    sqlite3_finalize(st);
+    return erros;
+}
+
+void HostModules::answer(VitVariant* result, int32_t op, const VitVariant& arg)
+{
+    answers.operations.push_back(op);
+    switch (op) {
+    case VIT_OP_CHECK_CV_YEAR:
+        *result = vit_int(checkCvYear(integer(arg)));
+        return;
+    case VIT_OP_DATABASE:
+        if (m_db) {
+            dbAddRef(&m_db->vit.base);
+            result->vt = VIT_VT_OBJECT;
+            result->u.obj = &m_db->vit.base;
+        }
+        return;
+    case VIT_OP_SYSTEM_CODE:
+        *result = vit_str("CUR");
+        return;
+    case VIT_OP_EXTENDED: {
+        if (arg.vt != VIT_VT_ARRAY || !arg.u.arr || arg.u.arr->count < 1) return;
+        const VitVariantArray* a = arg.u.arr;
+        switch (integer(a->items[0])) {
+        case VIT_EXT_CV_IDENTIFIER:
+            *result = vit_str(answers.cvIdentifier.toUtf8().constData());
+            return;
+        case VIT_EXT_HOST_VERSION: {
+            VitVariant itens[2] = {vit_str(answers.version.toUtf8().constData()), vit_str(answers.build.toUtf8().constData())};
+            *result = vit_array(itens, 2);
+            return;
+        }
+        case VIT_EXT_COURSE_CHOSEN: {
+            QStringList l;
+            for (int32_t i = 1; i < a->count; ++i) l << text(a->items[i]);
+            answers.coursesChosen.push_back(l);
+            return;
+        }
+        default:
+            return;
+        }
+    }
+    default:
+        return;   // operations this host does not use answer empty
+    }
+}

@@ -1,0 +1,88 @@
+// vitrum-host: a small stand-in of the CV program that hosts the plug-in modules.
+#include "HostModules.h"
+#include "HostWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+
+static QString installRoot()
+{
+    // bin/vitrum-host inside the installation root
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/..");
+}
+
+static void err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const bool listar = args.contains(QStringLiteral("--list"));
+    const bool rodar = args.contains(QStringLiteral("--run"));
+    std::unique_ptr<QCoreApplication> app;
+    if (listar) app = std::make_unique<QCoreApplication>(argc, argv);
+    else {
+        if (rodar && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("vitrum-host"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Vitrum: programa de currículos (substituto para desenvolvimento) que carrega os módulos."));
+    p.addHelpOption();
+    const QString raiz = QDir::cleanPath(installRoot());
+    QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite)."), QStringLiteral("arquivo"),
+                          raiz + QStringLiteral("/Curriculos/exemplo.db"));
+    QCommandLineOption modulos({QStringLiteral("modules")}, QStringLiteral("Pasta dos módulos."), QStringLiteral("pasta"),
+                               raiz + QStringLiteral("/Modulos"));
+    QCommandLineOption cv({QStringLiteral("cv")}, QStringLiteral("Identificador do currículo aberto (padrão: o do banco)."), QStringLiteral("id"));
+    QCommandLineOption lista({QStringLiteral("list")}, QStringLiteral("Lista o caminho de menu e a descrição de cada módulo e sai."));
+    QCommandLineOption run({QStringLiteral("run")}, QStringLiteral("Executa a entrada de menu indicada sem interação e sai."), QStringLiteral("menu"));
+    QCommandLineOption respostas({QStringLiteral("answers")},
+                                 QStringLiteral("Roteiro de respostas às mensagens dos módulos (linhas \"código expressão\")."),
+                                 QStringLiteral("arquivo"));
+    QCommandLineOption verificacao({QStringLiteral("check-answer")},
+                                   QStringLiteral("Resposta fixa à verificação do currículo (0 = sem erros)."), QStringLiteral("n"));
+    p.addOptions({db, modulos, cv, lista, run, respostas, verificacao});
+    p.process(*app);
+
+    if (p.isSet(respostas)) qputenv("VITRUM_RESPOSTAS", QFile::encodeName(QFileInfo(p.value(respostas)).absoluteFilePath()));
+
+    HostModules host;
+    if (p.isSet(cv)) host.answers.cvIdentifier = p.value(cv);
+    if (p.isSet(verificacao)) host.answers.checkAnswer = p.value(verificacao).toInt();
+    const QString erroDb = host.openDatabase(p.value(db));
+    if (!erroDb.isEmpty()) err(erroDb);
+    host.loadModules(p.value(modulos));
+    for (const QString& e : host.errors()) err(QStringLiteral("Módulo não carregado: ") + e);
+
+    if (listar) {
+        for (const HostEntry& e : host.entries())
+            std::printf("%s\t%s\n", e.menuPath.toUtf8().constData(), e.description.toUtf8().constData());
+        return host.entries().empty() ? 1 : 0;
+    }
+    if (rodar) {
+        if (!erroDb.isEmpty()) return 2;
+        const HostEntry* e = host.find(p.value(run));
+        if (!e) {
+            err(QStringLiteral("Entrada de menu não encontrada: ") + p.value(run));
+            return 3;
+        }
+        HostWindow janela(host);
+        return host.run(*e, &janela) ? 0 : 4;
+    }
+    HostWindow janela(host);
+    janela.show();
+    if (!erroDb.isEmpty()) QMessageBox::critical(&janela, QStringLiteral("Vitrum"), erroDb);
+    if (!host.errors().isEmpty())
+        QMessageBox::warning(&janela, QStringLiteral("Vitrum"),
+                             QStringLiteral("Alguns módulos não foram carregados:\n") + host.errors().join(QLatin1Char('\n')));
+    return app->exec();
+}

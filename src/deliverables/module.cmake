@@ -1,0 +1,10 @@
+# libProQuorelProfessor.so: the plug-in module, loaded by the host from its module folder.
+# Only GetModuleInfo is exported; the static units stay private to the library.
+add_library(ProQuorelProfessor SHARED ${PROJECT_SOURCE_DIR}/src/module/ProQuorelProfessor.cpp)
+target_link_libraries(ProQuorelProfessor PRIVATE dex_module)
+set_target_properties(ProQuorelProfessor PROPERTIES
+  OUTPUT_NAME ProQuorelProfessor
+  LIBRARY_OUTPUT_DIRECTORY ${DEX_MODULE_DIR})
+target_link_options(ProQuorelProfessor PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+# Libraries linked into the module as they are built (data, validation, export, ...).
+set_property(GLOBAL APPEND PROPERTY DEX_MODULE_PARTS "")

@@ -1,0 +1,44 @@
+// Library start-up, unload and the one export the host looks up.
+#include "components/utkvInterfaceVisual.h"
+#include "module/InterVitrumABI.h"
+#include "module/uDexClasseInterVitrum.h"
+#include "module/uDexGlobal.h"
+#include "platform/Application.h"
+
+#include <cstdio>
+
+namespace {
+
+__attribute__((constructor)) void aoCarregar()
+{
+    try {
+        IniciaAmbiente(QStringLiteral("Vitrum"));
+        InstalaInterfaceVisual();
+    } catch (...) {
+        std::fprintf(stderr, "ProQuorelProfessor: falha na carga da biblioteca\n");
+    }
+}
+
+__attribute__((destructor)) void aoDescarregar()
+{
+    try {
+        RemoveInterfaceVisual();
+        LiberaClasses();
+        EsqueceValoresHost();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) TISysModuleInfo* GetModuleInfo()
+{
+    try {
+        // Windows may be created by the run only when the host already has its QApplication.
+        InstalaInterfaceVisual();
+        return ObtemInfoModulo();
+    } catch (...) {
+        plat::Application::handleCurrentException();
+        return nullptr;
+    }
+}
