@@ -45,7 +45,7 @@ void ChavesFoneticas(const QString& Nome, QStringList& Lista);
 QStringList ChavesFoneticas(const QString& Nome);
 
 // Appends to Lista the plain words of Texto (split at blanks, at most 20 characters
-// each, without accents, in capitals), in order.
+// each, control characters at their ends dropped, without accents, in capitals), in order.
 void PalavrasNormalizadas(const QString& Texto, QStringList& Lista);
 QStringList PalavrasNormalizadas(const QString& Texto);
 

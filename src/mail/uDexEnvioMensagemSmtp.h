@@ -1,7 +1,7 @@
 #pragma once
 // Sending the generated file by e-mail: one message with a text body and the file as
-// attachment, delivered over SMTP without login (any outgoing server that accepts
-// unauthenticated submission). QtCore only; EnviaMensagemCorreio may run on any thread,
+// attachment, delivered over SMTP without login or encryption (any outgoing server that
+// accepts unauthenticated submission). QtCore only; EnviaMensagemCorreio may run on any thread,
 // and TDexEnvioCorreio runs it on a worker thread so that a window stays responsive.
 #include "platform/Exceptions.h"
 
