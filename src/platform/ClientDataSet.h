@@ -126,6 +126,7 @@ private:
     QString m_indexName;
     QString m_indexFieldNames;
     QString m_fileName;
+    bool m_logChanges = true;
 };
 
 } // namespace plat

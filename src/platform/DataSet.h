@@ -303,6 +303,7 @@ public:
 private:
     friend class TDataSet;
     friend class TFilterExpr;
+    friend class TDataSetAccess;
     TField(TDataSet* ds, const QString& name, TFieldType type, int size, TFieldKind kind);
     void setChecked(const QVariant& v, bool force);
     QString formatValue(const QVariant& v, const QString& format) const;
@@ -579,7 +580,8 @@ protected:
     void CopyCursorSettingsTo(TDataSet& other) const;
     void PositionLike(const TDataSet& other);            // same row as another cursor
     void DataEvent(TDataEvent event, TField* field = nullptr, int info = 0);
-    void RaiseError(const QString& message) const;       // EDatabaseError naming the dataset
+    [[noreturn]] void RaiseError(const QString& message) const;   // EDatabaseError naming the dataset
+    std::vector<const TField*> declaredDataFields() const;
 
 private:
     friend class TField;
@@ -608,6 +610,7 @@ private:
     void computeCalcFor(const ActiveRecord& rec) const;
     QVariant lookupValueFor(const TField& f) const;
     QVariant valueAtSlot(const TField& f, int slot) const;  // any field, any row (calc too)
+    QVariant aggregateFieldValue(const TField& f) const;
     // view
     void ensureView() const;
     void rebuildView() const;

@@ -1,0 +1,313 @@
+#include "platform/ClientDataSet.h"
+#include "platform/FileOps.h"
+#include "platform/RowStore.h"
+#include "platform/TableFile.h"
+
+namespace plat {
+
+namespace {
+QString tr8(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+TClientDataSet::TClientDataSet() = default;
+TClientDataSet::~TClientDataSet() = default;
+
+TIndexDefs& TClientDataSet::IndexDefs() { return HasStore() ? Store()->indexDefs() : m_pendingIndexDefs; }
+const TIndexDefs& TClientDataSet::IndexDefs() const { return HasStore() ? Store()->indexDefs() : m_pendingIndexDefs; }
+
+void TClientDataSet::InternalOpen()
+{
+    if (!HasStore()) {
+        if (m_fileName.isEmpty()) RaiseError(tr8("Faltando provedor de dados ou pacote de dados"));
+        const auto d = tablefile::decode(readWholeFile(m_fileName), m_fileName);
+        d.store->setLogChanges(m_logChanges);
+        AttachStore(d.store);
+        m_fieldDefs = d.store->defs();
+    }
+    applyIndexSelection();
+}
+
+void TClientDataSet::InternalClose() {}
+
+void TClientDataSet::applyIndexSelection()
+{
+    if (!m_indexName.isEmpty()) {
+        const TIndexDef* d = IndexDefs().Find(m_indexName);
+        if (!d) RaiseError(tr8("Índice '%1' não encontrado").arg(m_indexName));
+        SetOrdering(KeysForFields(d->Fields, d->DescFields, d->CaseInsFields, d->Options));
+    } else if (!m_indexFieldNames.isEmpty()) {
+        SetOrdering(KeysForFields(m_indexFieldNames, {}, {}, 0));
+    } else {
+        SetOrdering({});
+    }
+}
+
+void TClientDataSet::CreateDataSet()
+{
+    Close();
+    TFieldDefs defs = m_fieldDefs;
+    if (defs.Count() == 0) {
+        for (const TField* f : declaredDataFields()) defs.Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+    }
+    if (defs.Count() == 0) RaiseError(tr8("Não há definições de campos"));
+    const TIndexDefs idx = IndexDefs();
+    CreateStore(defs);
+    Store()->indexDefs() = idx;
+    Store()->setLogChanges(m_logChanges);
+    m_fieldDefs = defs;
+    Open();
+}
+
+void TClientDataSet::EmptyDataSet()
+{
+    if (!Active()) RaiseError(tr8("Operação não permitida com o conjunto de dados fechado"));
+    if (State() == dsEdit || State() == dsInsert) Cancel();
+    Store()->empty();
+    Store()->setDeltaMode(false);
+    First();
+}
+
+// ---- Order --------------------------------------------------------------------------------------
+
+void TClientDataSet::SetIndexName(const QString& name)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        std::vector<IndexKey> keys;
+        if (!name.isEmpty()) {
+            const TIndexDef* d = IndexDefs().Find(name);
+            if (!d) RaiseError(tr8("Índice '%1' não encontrado").arg(name));
+            keys = KeysForFields(d->Fields, d->DescFields, d->CaseInsFields, d->Options);
+        }
+        m_indexName = name;
+        m_indexFieldNames.clear();
+        SetOrdering(std::move(keys));
+        return;
+    }
+    m_indexName = name;
+    if (!name.isEmpty()) m_indexFieldNames.clear();
+}
+
+void TClientDataSet::SetIndexFieldNames(const QString& fields)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        std::vector<IndexKey> keys;
+        if (!fields.trimmed().isEmpty()) keys = KeysForFields(fields, {}, {}, 0);
+        m_indexFieldNames = fields.trimmed();
+        m_indexName.clear();
+        SetOrdering(std::move(keys));
+        return;
+    }
+    m_indexFieldNames = fields.trimmed();
+    if (!m_indexFieldNames.isEmpty()) m_indexName.clear();
+}
+
+void TClientDataSet::AddIndex(const QString& name, const QString& fields, TIndexOptions options,
+                              const QString& descFields, const QString& caseInsFields)
+{
+    if (HasStore()) (void)KeysForFields(fields, descFields, caseInsFields, options);   // fields must exist
+    IndexDefs().Add(name, fields, options, descFields, caseInsFields);
+}
+
+void TClientDataSet::DeleteIndex(const QString& name)
+{
+    const int i = IndexDefs().IndexOf(name);
+    if (i < 0) RaiseError(tr8("Índice '%1' não encontrado").arg(name));
+    if (m_indexName.compare(name, Qt::CaseInsensitive) == 0) SetIndexName({});
+    IndexDefs().Remove(i);
+}
+
+bool TClientDataSet::FindKey(const QVariantList& values) { return FindKeyValues(values, false); }
+void TClientDataSet::FindNearest(const QVariantList& values) { FindKeyValues(values, true); }
+void TClientDataSet::SetRange(const QVariantList& start, const QVariantList& end) { SetRangeValues(start, end); }
+void TClientDataSet::CancelRange() { ClearRange(); }
+
+// ---- Clones ------------------------------------------------------------------------------------
+
+void TClientDataSet::CloneCursor(TClientDataSet& source, bool reset, bool keepSettings)
+{
+    if (&source == this) return;
+    if (!source.Active() || !source.HasStore())
+        RaiseError(tr8("O conjunto de dados de origem está fechado"));
+    Close();
+    AttachStore(source.Store());
+    m_fieldDefs = source.Store()->defs();
+    if (reset) {
+        m_indexName.clear();
+        m_indexFieldNames.clear();
+        SetFiltered(false);
+        SetFilter({});
+        ClearRange();
+    } else if (!keepSettings) {
+        m_indexName = source.m_indexName;
+        m_indexFieldNames = source.m_indexFieldNames;
+        source.CopyCursorSettingsTo(*this);
+    }
+    Open();
+    if (!reset) PositionLike(source);
+}
+
+// ---- Change log ----------------------------------------------------------------------------------
+
+bool TClientDataSet::LogChanges() const { return HasStore() ? Store()->logChanges() : m_logChanges; }
+
+void TClientDataSet::SetLogChanges(bool v)
+{
+    m_logChanges = v;
+    if (HasStore()) Store()->setLogChanges(v);
+}
+
+int TClientDataSet::ChangeCount() const { return HasStore() ? Store()->changeCount() : 0; }
+
+void TClientDataSet::MergeChangeLog()
+{
+    if (!HasStore()) return;
+    Store()->mergeChangeLog();
+}
+
+void TClientDataSet::CancelUpdates()
+{
+    if (!HasStore()) return;
+    if (State() == dsEdit || State() == dsInsert) Cancel();
+    Store()->cancelUpdates();
+}
+
+void TClientDataSet::RevertRecord()
+{
+    if (!Active()) RaiseError(tr8("Operação não permitida com o conjunto de dados fechado"));
+    if (State() == dsEdit || State() == dsInsert) Cancel();
+    const TBookmark b = GetBookmark();
+    if (b.IsNull()) return;
+    const std::uint32_t slot = Store()->slotOf(b.row);
+    if (slot != kNoSlot) Store()->revertRow(slot);
+}
+
+TUpdateKind TClientDataSet::UpdateKindOf(TUpdateStatus s)
+{
+    switch (s) {
+    case usInserted: return ukInsert;
+    case usDeleted: return ukDelete;
+    default: return ukModify;
+    }
+}
+
+QByteArray TClientDataSet::Data() const
+{
+    if (!HasStore()) RaiseError(tr8("Faltando provedor de dados ou pacote de dados"));
+    return tablefile::encode(*Store(), true, false);
+}
+
+QByteArray TClientDataSet::Delta() const
+{
+    if (!HasStore()) RaiseError(tr8("Faltando provedor de dados ou pacote de dados"));
+    return tablefile::encode(*Store(), true, true);
+}
+
+void TClientDataSet::SetData(const QByteArray& packet)
+{
+    const auto d = tablefile::decode(packet, tr8("pacote de dados"));
+    installStore(d.store, true);
+    d.store->setDeltaMode(d.flags & tablefile::kFlagDelta);
+    if (d.flags & tablefile::kFlagDelta) Refresh();
+}
+
+void TClientDataSet::installStore(std::shared_ptr<TRowStore> store, bool open)
+{
+    const bool wasActive = Active();
+    const std::shared_ptr<TRowStore> old = Store();
+    const TFieldDefs oldDefs = m_fieldDefs;
+    Close();
+    store->setLogChanges(m_logChanges);
+    AttachStore(store);
+    m_fieldDefs = store->defs();
+    if (!open) return;
+    try {
+        Open();
+    } catch (...) {
+        // A table that cannot take the new rows keeps what it held.
+        AttachStore(old);
+        m_fieldDefs = oldDefs;
+        if (wasActive && old) {
+            try { Open(); } catch (...) {}
+        }
+        throw;
+    }
+}
+
+// ---- Aggregates ---------------------------------------------------------------------------------
+
+void TClientDataSet::SetAggregatesActive(bool v)
+{
+    if (m_aggregatesActive == v) return;
+    m_aggregatesActive = v;
+    if (Active()) DataEvent(deDataSetChange);
+}
+
+QVariant TClientDataSet::AggregateValue(const QString& name) const
+{
+    for (int i = 0; i < AggregateFieldCount(); ++i)
+        if (AggregateFields(i).FieldName().compare(name, Qt::CaseInsensitive) == 0) return AggregateFields(i).AsVariant();
+    RaiseError(tr8("Agregado '%1' não encontrado").arg(name));
+}
+
+// ---- Files ------------------------------------------------------------------------------------------
+
+void TClientDataSet::LoadFromFile(const QString& path)
+{
+    const QByteArray bytes = readWholeFile(path);
+    const auto d = tablefile::decode(bytes, path);
+    if (d.flags & tablefile::kFlagDelta) d.store->setDeltaMode(true);
+    installStore(d.store, true);
+}
+
+void TClientDataSet::SaveToFile(const QString& path)
+{
+    if (Active()) CheckBrowseMode();
+    if (!HasStore()) RaiseError(tr8("Faltando provedor de dados ou pacote de dados"));
+    const QByteArray bytes = tablefile::encode(*Store(), false, false);
+    atomicWriteWith(path, [&bytes](const QString& tmp) { tablefile::writeBytes(tmp, bytes); });
+}
+
+std::int32_t TClientDataSet::NextAutoIncValue() const { return HasStore() ? Store()->nextAutoInc() : 1; }
+
+} // namespace plat
+
+// ---- CopiaDataSet --------------------------------------------------------------------------------
+
+void CopiaDataSet(plat::TClientDataSet& destino, plat::TDataSet& origem, const TProcCopia& proc, void* arg)
+{
+    using namespace plat;
+    // A pending edit of the source would otherwise be copied half-way or lost: post it first.
+    if (origem.State() == dsEdit || origem.State() == dsInsert) origem.Post();
+    destino.DisableControls();
+    try {
+        destino.Close();
+        destino.FieldDefs().Clear();
+        for (int i = 0; i < origem.FieldCount(); ++i) {
+            const TField& f = origem.Fields(i);
+            if (destino.FieldDefs().IndexOf(f.FieldName()) >= 0) continue;
+            destino.FieldDefs().Add(f.FieldName(), f.DataType(), f.Size(), f.Required());
+        }
+        destino.CreateDataSet();
+        std::vector<std::pair<const TField*, TField*>> pairs;
+        for (int i = 0; i < origem.FieldCount(); ++i) {
+            const TField& f = origem.Fields(i);
+            if (TField* d = destino.FindField(f.FieldName())) pairs.emplace_back(&f, d);
+        }
+        origem.First();
+        while (!origem.Eof()) {
+            destino.Append();
+            for (const auto& [src, dst] : pairs) dst->ForceValue(src->AsVariant());
+            destino.Post();
+            if (proc) proc(destino, arg);
+            origem.Next();
+        }
+        destino.MergeChangeLog();
+        destino.First();
+    } catch (...) {
+        destino.EnableControls();
+        throw;
+    }
+    destino.EnableControls();
+}
