@@ -1,0 +1,4 @@
+# In-memory table engine: datasets, filters, indexes, clones, change log, table files.
+dex_add_test(test_tableengine LABEL store
+  SOURCES TableEngineTest.cpp TableFilterTest.cpp TableFileTest.cpp TableEngineTestUtil.h
+  LIBS dex_platform GTest::gtest_main)
