@@ -271,6 +271,19 @@ void TClientDataSet::SaveToFile(const QString& path)
 
 std::int32_t TClientDataSet::NextAutoIncValue() const { return HasStore() ? Store()->nextAutoInc() : 1; }
 
+void TClientDataSet::SetNextAutoIncValue(std::int32_t v)
+{
+    if (!HasStore()) RaiseError(tr8("Faltando provedor de dados ou pacote de dados"));
+    TRowStore& st = *Store();
+    std::int32_t floor = 1;
+    for (int c = 0; c < st.columnCount(); ++c) {
+        if (st.defs()[c].DataType != ftAutoInc) continue;
+        for (std::uint32_t s : st.natural())
+            if (!st.isNull(c, s) && st.column(c).i32[s] >= floor) floor = st.column(c).i32[s] + 1;
+    }
+    st.setNextAutoInc(std::max(v, floor));
+}
+
 } // namespace plat
 
 // ---- CopiaDataSet --------------------------------------------------------------------------------

@@ -112,6 +112,8 @@ public:
     // the change log merged, atomically: a failure leaves the previous file intact.
     void SaveToFile(const QString& path);
     std::int32_t NextAutoIncValue() const;
+    // Sets the number the next inserted row gets (never below one past the highest stored).
+    void SetNextAutoIncValue(std::int32_t v);
 
 protected:
     void InternalOpen() override;

@@ -1520,8 +1520,20 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const
 
 // ---- Editing ------------------------------------------------------------------------------------
 
+void TDataSet::returnUnusedAutoInc()
+{
+    // A number the pending insert does not keep goes back when nothing took a later one,
+    // so cancelled inserts and explicit numbers leave no gaps.
+    for (const auto& [c, taken] : m_autoIncTaken) {
+        const bool kept = c < m_editBuffer.size() && m_editBuffer[c].isValid() && m_editBuffer[c].toInt() == taken;
+        if (!kept && m_store && m_store->nextAutoInc() == taken + 1) m_store->setNextAutoInc(taken);
+    }
+    m_autoIncTaken.clear();
+}
+
 void TDataSet::freeEditBuffer()
 {
+    m_autoIncTaken.clear();
     m_editBuffer.clear();
     m_editRow = 0;
     m_hasInsertBefore = false;
@@ -1566,7 +1578,11 @@ void TDataSet::beginInsertAppend(bool append)
     m_editBuffer.clear();
     for (int c = 0; c < m_store->columnCount(); ++c) m_editBuffer << QVariant();
     for (int c = 0; c < m_store->columnCount(); ++c)
-        if (m_store->defs()[c].DataType == ftAutoInc) m_editBuffer[c] = QVariant(int(m_store->takeAutoInc()));
+        if (m_store->defs()[c].DataType == ftAutoInc) {
+            const std::int32_t n = m_store->takeAutoInc();
+            m_editBuffer[c] = QVariant(int(n));
+            m_autoIncTaken.emplace_back(c, n);
+        }
     if (append || m_view.empty() || currentSlot() < 0) {
         m_hasInsertBefore = false;
         m_insertViewIndex = int(m_view.size());
@@ -1661,6 +1677,7 @@ void TDataSet::Post()
         if (inserting) {
             std::uint32_t before = kNoSlot;
             if (m_hasInsertBefore) before = m_store->slotOf(m_insertBefore);
+            returnUnusedAutoInc();
             for (int c = 0; c < m_store->columnCount(); ++c)
                 if (m_store->defs()[c].DataType == ftAutoInc && m_editBuffer[c].isValid())
                     m_store->noteAutoIncValue(m_editBuffer[c].toInt());
@@ -1690,6 +1707,10 @@ void TDataSet::Cancel()
     if (m_state != dsEdit && m_state != dsInsert) return;
     DataEvent(deCheckBrowseMode);
     if (BeforeCancel) BeforeCancel(*this);
+    if (m_state == dsInsert) {
+        m_editBuffer.clear();
+        returnUnusedAutoInc();
+    }
     freeEditBuffer();
     m_state = dsBrowse;
     syncPosition();

@@ -672,6 +672,8 @@ private:
     int m_insertViewIndex = -1;
     bool m_modified = false;
     bool m_readOnly = false;
+    std::vector<std::pair<int, std::int32_t>> m_autoIncTaken;   // numbers given to the pending insert
+    void returnUnusedAutoInc();
 
     // calculated values of the active record
     mutable std::vector<QVariant> m_calcValues;

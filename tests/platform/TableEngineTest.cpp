@@ -766,6 +766,12 @@ TEST(AutoInc, NumberedOnInsertReadOnlyAndContinuing)
     t.AppendRecord({QVariant(), "e"});
     EXPECT_EQ(t.FieldByName(QStringLiteral("Sequencia")).AsInteger(), 21);
     EXPECT_EQ(t.NextAutoIncValue(), 22);
+    t.Append();                  // a cancelled insert gives its number back
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Sequencia")).AsInteger(), 22);
+    t.Cancel();
+    t.AppendRecord({5, "f"});    // so does an insert that brings its own number
+    t.AppendRecord({QVariant(), "g"});
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Sequencia")).AsInteger(), 22);
 }
 
 TEST(CopiaDataSetTest, CopiesStructureRowsAndMergesTheLog)
