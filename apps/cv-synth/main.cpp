@@ -1,0 +1,59 @@
+// cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [output.db]
+// Writes the sample CV grown by synthetic productions of the sample professor.
+#include "data/SyntheticCv.h"
+#include "platform/Exceptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("cv-synth"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Gera um banco de currículo sintético para medições de desempenho."));
+    parser.addHelpOption();
+    QCommandLineOption productions({QStringLiteral("n"), QStringLiteral("producoes")},
+                                   QStringLiteral("Número de produções acrescentadas (padrão 10000)."),
+                                   QStringLiteral("n"), QStringLiteral("10000"));
+    QCommandLineOption coauthors({QStringLiteral("a"), QStringLiteral("coautores")},
+                                 QStringLiteral("Média de coautores por produção (padrão 4)."),
+                                 QStringLiteral("n"), QStringLiteral("4"));
+    QCommandLineOption seed({QStringLiteral("s"), QStringLiteral("semente")},
+                            QStringLiteral("Semente do gerador (padrão 20030)."), QStringLiteral("n"),
+                            QStringLiteral("20030"));
+    QCommandLineOption year({QStringLiteral("y"), QStringLiteral("ano")},
+                            QStringLiteral("Ano-base das produções (padrão 2003)."), QStringLiteral("ano"),
+                            QStringLiteral("2003"));
+    parser.addOptions({productions, coauthors, seed, year});
+    parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Banco a gravar (padrão cv_sintetico.db)."));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    bool okN = false, okA = false, okS = false;
+    synthcv::Options options;
+    options.productions = parser.value(productions).toInt(&okN);
+    options.coauthorsPerProduction = parser.value(coauthors).toInt(&okA);
+    options.seed = parser.value(seed).toUInt(&okS);
+    options.year = parser.value(year);
+    if (!okN || !okA || !okS || options.productions < 0 || options.coauthorsPerProduction < 0
+        || options.year.size() != 4) {
+        err << "Parâmetros inválidos.\n";
+        return 2;
+    }
+    const QStringList args = parser.positionalArguments();
+    const QString path = QDir::current().absoluteFilePath(args.isEmpty() ? QStringLiteral("cv_sintetico.db") : args.first());
+    try {
+        const synthcv::Summary s = synthcv::createSyntheticCv(path, options);
+        out << path << ": " << s.productions << " produções, " << s.coauthors << " coautores, "
+            << s.authorships << " autorias, " << s.keywords << " palavras-chave, " << s.projects
+            << " projetos em " << s.elapsedMs << " ms\n";
+    } catch (const std::exception& e) {
+        err << plat::exceptionText(e) << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Builds CV databases for tests and benchmarks: the sample CV (schema + sample script, the
+// same texts the build turns into Curriculos/exemplo.db) and a large synthetic CV, which
+// is the sample grown by many productions of the sample professor in the base year, each
+// with about four co-authors, its detail row, keywords and areas, plus projects, training
+// and other activities in proportion.
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3;
+
+namespace synthcv {
+
+// The sample's session values.
+inline constexpr const char* kSampleCvId = "7730512946813827";
+inline constexpr const char* kSampleYear = "2003";
+inline constexpr int kSampleSeqAtividade = 2;
+inline constexpr const char* kSampleCodInst = "000000008841";
+inline constexpr const char* kSampleCodCurso = "31004016";
+inline constexpr const char* kSampleCodCursoNorva = "31004016002P7";
+inline constexpr int kSampleSeqFuncaoAtiv = 4;
+
+struct Options {
+    int productions = 10000;              // productions added to the sample professor
+    int coauthorsPerProduction = 4;       // average; each production gets this +-1
+    QString year = QString::fromLatin1(kSampleYear);
+    quint32 seed = 20030u;                // same seed, same database
+};
+
+struct Summary {
+    int productions = 0;
+    int coauthors = 0;          // co-author rows created
+    int authorships = 0;        // authorship rows created
+    int keywords = 0;
+    int projects = 0;
+    int trainings = 0;
+    int functions = 0;          // activity functions created
+    qint64 elapsedMs = 0;
+};
+
+QString schemaSql();       // data/cv/schema.sql
+QString sampleSql();       // data/cv/sample_cv.sql
+
+// Runs the schema and the sample script on an empty database. Raises jetsql::JetSqlError.
+void createSample(sqlite3* db);
+
+// Adds the synthetic part to a database that holds the sample, in one transaction with
+// prepared statements. Raises jetsql::JetSqlError (the transaction is rolled back).
+Summary addSyntheticProductions(sqlite3* db, const Options& options);
+
+// Writes a new database file at `path` (an existing file is replaced): sample plus the
+// synthetic part.
+Summary createSyntheticCv(const QString& path, const Options& options);
+
+} // namespace synthcv
