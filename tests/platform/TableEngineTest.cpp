@@ -840,3 +840,60 @@ TEST(GridSupport, ViewRowsIncludeThePendingInsert)
 }
 
 } // namespace
+
+namespace {
+
+// A query-like dataset: rows materialised on open, posts and deletes written through.
+class WriteThroughQuery : public TDataSet {
+public:
+    QStringList writes;
+    bool refuse = false;
+protected:
+    void InternalOpen() override
+    {
+        TFieldDefs defs;
+        defs.Add(QStringLiteral("ID"), ftInteger);
+        defs.Add(QStringLiteral("NOME"), ftString, 20);
+        CreateStore(defs);
+        AppendStoredRow({1, QStringLiteral("um")});
+        AppendStoredRow({2, QStringLiteral("dois")});
+    }
+    void InternalWritePost(bool inserting, QVariantList& values, const TBookmark& row) override
+    {
+        if (refuse) throw EDatabaseError(QStringLiteral("recusado pelo banco"));
+        if (inserting) values[0] = 100;   // a number the database generated
+        writes << QStringLiteral("%1 %2 %3").arg(inserting ? "insert" : "update").arg(values[1].toString())
+                      .arg(row.IsNull() ? -1 : StoredValue(row, 0).toInt());
+    }
+    void InternalWriteDelete(const TBookmark& row) override
+    {
+        writes << QStringLiteral("delete %1").arg(StoredValue(row, 0).toInt());
+    }
+};
+
+TEST(DerivedDataSets, MaterialisedRowsAndWriteThroughHooks)
+{
+    WriteThroughQuery q;
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("UM"));
+    q.Post();
+    q.Append();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("novo"));
+    q.Post();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 100);
+    q.First();
+    q.Delete();
+    EXPECT_EQ(q.writes, QStringList({"update UM 1", "insert novo -1", "delete 1"}));
+    q.refuse = true;
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOME")).SetAsString(QStringLiteral("x"));
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    EXPECT_EQ(q.State(), dsEdit);              // the refused edit is still there to fix or cancel
+    q.Cancel();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("dois"));
+    EXPECT_EQ(q.GetBookmark().RowKey(), 1);     // row keys for change logs keyed by bookmark
+}
+
+} // namespace
