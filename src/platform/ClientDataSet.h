@@ -25,6 +25,9 @@
 //     unit count + UTF-16LE text (String, Memo) / bytes (Blob). Packets add after the
 //     rows: u8 status per row and the original values of the changed rows (u32 count,
 //     u32 row numbers, then the columns as above).
+// Cell encodings: i32 for Smallint, Integer, Word, AutoInc, Boolean (0/1), Date (Julian day)
+// and Time (milliseconds of the day); i64 for Largeint, Currency (value x 10000) and DateTime
+// (Julian day x 86400000 + milliseconds of the day); f64 for Float. Null cells hold 0 / no text.
 // Rows are written in their natural order; a file never holds deleted rows.
 #include "platform/DataSet.h"
 
