@@ -790,3 +790,7 @@ INSERT INTO EN_FINANCIADOR_PROJETO (NRO_ID_TARQ, SEQ_ATIVIDADE, SEQ_FUNCAO_ATIV,
   ('7730512946813827', 2, 4, 3, 1, '000000000102', NULL, 'R', NULL, 24);
 
 COMMIT;
+
+-- Statistics for the query planner: without them SQLite may prefer a range over a join's
+-- equality (the co-authors of a selection then take quadratic time).
+ANALYZE;

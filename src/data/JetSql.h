@@ -12,7 +12,8 @@
 //                            text macros that pasted value lists into IN (...))
 // IIf is SQLite's own iif(), which already has Jet's semantics (a null condition takes the
 // false branch). LEFT, RIGHT and ISNULL are SQLite keywords, so calls are written
-// [Left](...), [Right](...) and [IsNull](...). LIKE follows Jet's wildcards (* ? # [list] [!list]) ignoring letter case.
+// [Left](...), [Right](...) and [IsNull](...). LIKE follows Jet's wildcards
+// (* ? # [list] [!list]) and ignores letter case.
 // Jet's run-time errors ("Uso inválido de Nulo", "Tipos incompatíveis", ...) become SQLite
 // errors of the statement.
 // Dates are ISO text: 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS'; Year/Month/Day also read
@@ -21,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 
 #include "platform/Exceptions.h"
 

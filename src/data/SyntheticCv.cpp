@@ -393,6 +393,9 @@ Summary addSyntheticProductions(sqlite3* db, const Options& options)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    // Fresh statistics for the grown tables, or the planner may scan co-author rows once per
+    // co-author (see the note at the end of the sample script).
+    exec(db, QStringLiteral("ANALYZE"));
     summary.elapsedMs = timer.elapsed();
     return summary;
 }

@@ -634,14 +634,25 @@ TEST(SyntheticCv, GrowsTheSampleConsistently)
                          "OR (COD_TIPO_PRODUCAO LIKE '3*' AND NOT EXISTS (SELECT 1 FROM EN_ARTISTICA_DEMAIS D WHERE D.NRO_ID_TARQ = P.NRO_ID_TARQ AND D.SEQ_PRODUCAO = P.SEQ_PRODUCAO)) "
                          "OR (COD_TIPO_PRODUCAO LIKE '4*' AND NOT EXISTS (SELECT 1 FROM EN_TESE_ORIENTADA_RH D WHERE D.NRO_ID_TARQ = P.NRO_ID_TARQ AND D.SEQ_PRODUCAO = P.SEQ_PRODUCAO))").toInt(), 0);
     // The production list of the session sees the new rows.
-    const SqlQuery& q = SqlCatalogue::embedded().query("uDexDataModuloProducao", "dstProdAno");
-    Statement st(db, q.sql);
-    st.bind("NROID", kCv);
-    st.bind("Ano1", "2003");
-    int rows = 0;
-    while (st.step()) ++rows;
-    EXPECT_EQ(rows, 444);
-    sqlite3_close(db);
+    {
+        const SqlQuery& q = SqlCatalogue::embedded().query("uDexDataModuloProducao", "dstProdAno");
+        Statement st(db, q.sql);
+        st.bind("NROID", kCv);
+        st.bind("Ano1", "2003");
+        int rows = 0;
+        while (st.step()) ++rows;
+        EXPECT_EQ(rows, 444);
+    }
+    {
+        // With the statistics the generator leaves, the co-authors of a selection are found
+        // through the join's equality, not by scanning every authorship per co-author.
+        const SqlQuery& q = SqlCatalogue::embedded().query("uDexDataModuloProducao", "dstAutoresProducao");
+        Statement plan(db, "EXPLAIN QUERY PLAN " + q.sql);
+        QStringList details;
+        while (plan.step()) details << plan.value(3).toString();
+        EXPECT_TRUE(details.filter("SEQ_COAUTOR=?").size() == 1) << details.join(" | ").toStdString();
+    }
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
     EXPECT_FALSE(QFile::exists(path + ".tmp"));
 }
 
