@@ -114,10 +114,18 @@ void TtkvDataSet::InternalClose()
 
 QString TtkvDataSet::keyText(const QVariantList& values) const
 {
+    // By the field's type, so that a value read back from the database (an integer of 64
+    // bits) and the stored one (a 16-bit field) give the same key.
+    const TFieldDefs& defs = StoredFieldDefs();
     QString key;
     for (int c : KeyColumns()) {
         const QVariant& v = c < values.size() ? values[c] : QVariant();
-        key += v.isValid() ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString() : QStringLiteral("null");
+        const TFieldType t = defs[c].DataType;
+        if (!v.isValid() || v.isNull()) key += QStringLiteral("null");
+        else if (IsIntegerType(t)) key += QStringLiteral("i") + QString::number(v.toLongLong());
+        else if (IsDateTimeType(t)) key += QStringLiteral("d") + v.toDateTime().toString(Qt::ISODateWithMs);
+        else if (IsNumericType(t)) key += QStringLiteral("f") + QString::number(v.toDouble(), 'g', 17);
+        else key += QStringLiteral("s") + v.toString();
         key += QChar(0x1f);
     }
     return key;
@@ -229,19 +237,27 @@ void TtkvDataSet::DesfazAlteracoes(const QString& nomeTabela)
 
         if (m_log.Active() && !m_log.IsEmpty()) {
             // Rows still in the query: inserted ones go, edited ones get their values back.
-            std::vector<TBookmark> linhas;
+            // Inserted rows go first, so that an edited row can take back a key that an
+            // inserted one occupies now.
+            std::vector<TBookmark> linhas, editadas;
             linhas.reserve(std::size_t(ViewRowCount()));
             for (int i = 0; i < ViewRowCount(); ++i) linhas.push_back(ViewBookmark(i));
             for (const TBookmark& b : linhas) {
+                const int id = m_ids.value(keyText(StoredRow(b)), 0);
+                if (!findLog(id)) continue;
+                if (m_log.FieldByName(kStatus).AsInteger() != kIncluido) {
+                    editadas.push_back(b);
+                    continue;
+                }
+                GotoBookmark(b);
+                Delete();
+                m_log.Delete();
+            }
+            for (const TBookmark& b : editadas) {
                 if (!BookmarkValid(b)) continue;
                 const int id = m_ids.value(keyText(StoredRow(b)), 0);
                 if (!findLog(id)) continue;
                 GotoBookmark(b);
-                if (m_log.FieldByName(kStatus).AsInteger() == kIncluido) {
-                    Delete();
-                    m_log.Delete();
-                    continue;
-                }
                 bool editando = false;
                 for (int f = 0; f < FieldCount(); ++f) {
                     TField& campo = Fields(f);
