@@ -322,6 +322,35 @@ TEST(CopiaESalvaTabela, CopiesFieldsAndRowsOfAnyDataset)
     EXPECT_TRUE(dexcat::ConfereEstrutura(u, dexcat::Tabela(QStringLiteral("En_Pais"))).isEmpty());
 }
 
+TEST(CopiaESalvaTabela, CvCopiesCarryColumnsTheHostAddedAndReadersStillFindTheirs)
+{
+    PastasTemporarias pastas;
+    TClientDataSet origem;
+    origem.FieldDefs().Add(QStringLiteral("COD_NIVEL_FORM"), ftString, 1);
+    origem.FieldDefs().Add(QStringLiteral("STA_NOVA_COLUNA"), ftString, 1);   // a later CV version's column
+    origem.FieldDefs().Add(QStringLiteral("DSC_NIVEL_FORM"), ftString, 50);
+    origem.FieldDefs().Add(QStringLiteral("SEQ_ORDEM_NIVEL_FORM"), ftSmallint);
+    origem.CreateDataSet();
+    origem.AppendRecord({QStringLiteral("4"), QStringLiteral("S"), QStringLiteral("Doutorado"), 8});
+    CopiaESalvaTabela(origem, QStringLiteral("En_Nivel_Form"), false);
+    TClientDataSet u;
+    ASSERT_TRUE(CarregaTabela(u, QStringLiteral("en_nivel_form"), mbTabelas, false));
+    EXPECT_EQ(u.FieldByName(QStringLiteral("STA_NOVA_COLUNA")).AsString(), QStringLiteral("S"));
+    EXPECT_TRUE(dexcat::ConfereEstrutura(u, dexcat::Tabela(QStringLiteral("En_Nivel_Form"))).isEmpty());
+    // A module table must keep exactly its layout.
+    TClientDataSet modulo;
+    modulo.FieldDefs().Add(QStringLiteral("SEQ_PRODUCAO"), ftInteger);
+    modulo.FieldDefs().Add(QStringLiteral("Extra"), ftString, 5);
+    modulo.CreateDataSet();
+    EXPECT_EQ(dexcat::ConfereEstrutura(modulo, dexcat::Tabela(QStringLiteral("Fl_Producoes_Nao_Selecionadas"))),
+              QStringList{QStringLiteral("2 campos em vez de 1")});
+    TClientDataSet tipoErrado;
+    tipoErrado.FieldDefs().Add(QStringLiteral("SEQ_PRODUCAO"), ftSmallint);
+    tipoErrado.CreateDataSet();
+    EXPECT_EQ(dexcat::ConfereEstrutura(tipoErrado, dexcat::Tabela(QStringLiteral("Fl_Producoes_Nao_Selecionadas"))),
+              QStringList{QStringLiteral("campo SEQ_PRODUCAO é Smallint em vez de Integer")});
+}
+
 // ---- Installation files: the pristine copy ------------------------------------------------------
 
 TEST(Originais, SessionCloseDeletingTheTablesFolderLosesNoShippedFile)
