@@ -1,0 +1,313 @@
+#include "framework/uTelarRoteiro.h"
+#include "components/utkvButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMetaProperty>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+struct Estado {
+    bool carregado = false;
+    QList<TAcaoRoteiro> acoes;
+};
+Estado& st()
+{
+    static Estado e;
+    return e;
+}
+
+void relata(const QString& texto)
+{
+    std::fprintf(stderr, "[roteiro] %s\n", texto.toUtf8().constData());
+}
+
+// The value as written: quotes keep blanks, \n is a line break.
+QString valorDe(QString v)
+{
+    if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+        v = v.mid(1, v.size() - 2);
+    v.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return v;
+}
+
+bool simNao(const QString& v, bool* ok)
+{
+    const QString t = v.trimmed().toUpper();
+    *ok = t == QLatin1String("S") || t == QLatin1String("N");
+    return t == QLatin1String("S");
+}
+
+// The control of that name inside the window (the window itself does not count).
+QWidget* controleDe(QWidget* janela, const QString& nome)
+{
+    for (QWidget* w : janela->findChildren<QWidget*>())
+        if (w->window() == janela && w->objectName().compare(nome, Qt::CaseInsensitive) == 0) return w;
+    return nullptr;
+}
+
+bool define(QWidget* c, const QString& valor, QString* erro)
+{
+    auto falha = [&](const QString& t) { if (erro) *erro = t; return false; };
+    if (auto* chk = qobject_cast<QCheckBox*>(c)) {
+        bool ok;
+        const bool marcar = simNao(valor, &ok);
+        if (!ok) return falha(QStringLiteral("valor de caixa de marcação deve ser S ou N: ") + valor);
+        if (chk->isChecked() != marcar) chk->click();
+        return true;
+    }
+    if (auto* rad = qobject_cast<QRadioButton*>(c)) {
+        bool ok;
+        const bool marcar = simNao(valor, &ok);
+        if (!ok) return falha(QStringLiteral("valor de botão de opção deve ser S ou N: ") + valor);
+        if (marcar && !rad->isChecked()) rad->click();
+        else if (!marcar && rad->isChecked()) rad->setChecked(false);
+        return true;
+    }
+    if (auto* cmb = qobject_cast<QComboBox*>(c)) {
+        int i = cmb->findText(valor, Qt::MatchExactly);
+        if (i < 0) i = cmb->findText(valor, Qt::MatchFixedString);
+        if (i >= 0) {
+            cmb->setCurrentIndex(i);
+            emit cmb->activated(i);
+            return true;
+        }
+        if (cmb->isEditable()) {
+            cmb->setEditText(valor);
+            return true;
+        }
+        return falha(QStringLiteral("a lista não tem o item ") + valor);
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(c)) {
+        le->setText(valor);
+        emit le->textEdited(valor);
+        emit le->editingFinished();
+        return true;
+    }
+    if (auto* sp = qobject_cast<QSpinBox*>(c)) {
+        bool ok;
+        const int v = valor.trimmed().toInt(&ok);
+        if (!ok) return falha(QStringLiteral("número inválido: ") + valor);
+        sp->setValue(v);
+        emit sp->editingFinished();
+        return true;
+    }
+    if (auto* dsp = qobject_cast<QDoubleSpinBox*>(c)) {
+        bool ok;
+        const double v = QString(valor.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok) return falha(QStringLiteral("número inválido: ") + valor);
+        dsp->setValue(v);
+        emit dsp->editingFinished();
+        return true;
+    }
+    if (auto* de = qobject_cast<QDateTimeEdit*>(c)) {
+        const QDate d = QDate::fromString(valor.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) return falha(QStringLiteral("data inválida (dd/MM/aaaa): ") + valor);
+        de->setDate(d);
+        emit de->editingFinished();
+        return true;
+    }
+    if (auto* pte = qobject_cast<QPlainTextEdit*>(c)) {
+        pte->setPlainText(valor);
+        return true;
+    }
+    if (auto* te = qobject_cast<QTextEdit*>(c)) {
+        te->setPlainText(valor);
+        return true;
+    }
+    auto pagina = [&](int n, auto paginaEm) -> int {
+        bool ok;
+        const int i = valor.trimmed().toInt(&ok);
+        if (ok) return i >= 0 && i < n ? i : -1;
+        for (int k = 0; k < n; ++k)
+            if (paginaEm(k)->objectName().compare(valor.trimmed(), Qt::CaseInsensitive) == 0) return k;
+        return -1;
+    };
+    if (auto* tab = qobject_cast<QTabWidget*>(c)) {
+        const int i = pagina(tab->count(), [tab](int k) { return tab->widget(k); });
+        if (i < 0) return falha(QStringLiteral("página inexistente: ") + valor);
+        tab->setCurrentIndex(i);
+        return true;
+    }
+    if (auto* pilha = qobject_cast<QStackedWidget*>(c)) {
+        const int i = pagina(pilha->count(), [pilha](int k) { return pilha->widget(k); });
+        if (i < 0) return falha(QStringLiteral("página inexistente: ") + valor);
+        pilha->setCurrentIndex(i);
+        return true;
+    }
+    const QMetaProperty p = c->metaObject()->userProperty();
+    if (p.isValid() && p.isWritable()) {
+        QVariant v(valor);
+        if (!v.convert(p.metaType())) return falha(QStringLiteral("valor inválido para ") + QLatin1String(p.name()) + QStringLiteral(": ") + valor);
+        if (!p.write(c, v)) return falha(QStringLiteral("valor recusado: ") + valor);
+        return true;
+    }
+    return falha(QStringLiteral("controle sem valor definível (") + QLatin1String(c->metaObject()->className()) + QLatin1Char(')'));
+}
+
+bool clica(QWidget* c, QString* erro)
+{
+    if (auto* b = qobject_cast<TtkvButton*>(c)) {
+        b->press();
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        b->click();
+        return true;
+    }
+    (void)erro;
+    const QPointF centro = QRectF(c->rect()).center();
+    const QPointF global = c->mapToGlobal(centro);
+    QMouseEvent press(QEvent::MouseButtonPress, centro, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centro, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QPointer<QWidget> alvo(c);
+    QApplication::sendEvent(c, &press);
+    if (alvo) QApplication::sendEvent(c, &release);
+    return true;
+}
+
+} // namespace
+
+QList<TAcaoRoteiro> InterpretaRoteiroJanelas(const QString& texto, QStringList* erros)
+{
+    QList<TAcaoRoteiro> acoes;
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (int n = 0; n < linhas.size(); ++n) {
+        QString linha = linhas[n];
+        if (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        const QString limpa = linha.trimmed();
+        // Only lines that start with the word "janela" are window lines.
+        if (!limpa.startsWith(QLatin1String("janela"), Qt::CaseInsensitive)) continue;
+        if (limpa.size() > 6 && !limpa.at(6).isSpace()) continue;
+        // Split off four words; the value keeps its inner blanks.
+        QStringList palavras;
+        qsizetype pos = 0;
+        QString resto;
+        while (palavras.size() < 4) {
+            while (pos < limpa.size() && limpa.at(pos).isSpace()) ++pos;
+            if (pos >= limpa.size()) break;
+            qsizetype fim = pos;
+            while (fim < limpa.size() && !limpa.at(fim).isSpace()) ++fim;
+            palavras << limpa.mid(pos, fim - pos);
+            pos = fim;
+        }
+        while (pos < limpa.size() && limpa.at(pos).isSpace()) ++pos;
+        resto = limpa.mid(pos);
+        auto malformada = [&](const QString& motivo) {
+            if (erros) erros->append(QStringLiteral("linha %1: %2").arg(n + 1).arg(motivo));
+        };
+        if (palavras.size() < 4) {
+            malformada(QStringLiteral("faltam palavras"));
+            continue;
+        }
+        TAcaoRoteiro a;
+        a.janela = palavras[1];
+        a.controle = palavras[3];
+        a.linha = n + 1;
+        const QString verbo = palavras[2].toLower();
+        if (verbo == QLatin1String("define")) {
+            a.tipo = TAcaoRoteiro::Define;
+            a.valor = valorDe(resto);
+        } else if (verbo == QLatin1String("clica")) {
+            a.tipo = TAcaoRoteiro::Clica;
+            if (!resto.isEmpty()) {
+                malformada(QStringLiteral("\"clica\" não leva valor"));
+                continue;
+            }
+        } else {
+            malformada(QStringLiteral("ação desconhecida: ") + palavras[2]);
+            continue;
+        }
+        acoes << a;
+    }
+    return acoes;
+}
+
+bool CarregaRoteiroJanelas(const QString& arquivo)
+{
+    st().carregado = true;
+    st().acoes.clear();
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QStringList erros;
+    st().acoes = InterpretaRoteiroJanelas(QString::fromUtf8(f.readAll()), &erros);
+    for (const QString& e : erros) relata(arquivo + QStringLiteral(", ") + e);
+    return true;
+}
+
+void DescarregaRoteiroJanelas()
+{
+    st().carregado = false;
+    st().acoes.clear();
+}
+
+const QList<TAcaoRoteiro>& RoteiroJanelasAtivo()
+{
+    if (!st().carregado) {
+        const QString arquivo = qEnvironmentVariable("VITRUM_RESPOSTAS");
+        st().carregado = true;
+        if (!arquivo.isEmpty() && !CarregaRoteiroJanelas(arquivo))
+            relata(QStringLiteral("roteiro ilegível: ") + arquivo);
+    }
+    return st().acoes;
+}
+
+bool AplicaAcaoRoteiro(QWidget* janela, const TAcaoRoteiro& acao, QString* erro)
+{
+    if (!janela) return false;
+    QWidget* c = controleDe(janela, acao.controle);
+    if (!c) {
+        if (erro) *erro = QStringLiteral("controle não encontrado: ") + acao.controle;
+        return false;
+    }
+    if (!c->isVisible() || !c->isEnabled()) {
+        if (erro) *erro = QStringLiteral("controle oculto ou desabilitado: ") + acao.controle;
+        return false;
+    }
+    return acao.tipo == TAcaoRoteiro::Define ? define(c, acao.valor, erro) : clica(c, erro);
+}
+
+int AplicaRoteiroJanela(QWidget* janela)
+{
+    if (!janela) return 0;
+    const QString nome = janela->objectName();
+    if (nome.isEmpty()) return 0;
+    // A copy: an action may open a window that reloads or applies the script itself.
+    const QList<TAcaoRoteiro> acoes = RoteiroJanelasAtivo();
+    QPointer<QWidget> alvo(janela);
+    int aplicadas = 0;
+    for (const TAcaoRoteiro& a : acoes) {
+        if (a.janela.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        if (!alvo || !alvo->isVisible()) break;   // closed by an earlier action
+        QString erro;
+        if (AplicaAcaoRoteiro(alvo, a, &erro)) ++aplicadas;
+        else relata(QStringLiteral("linha %1, janela %2: %3").arg(a.linha).arg(nome, erro));
+    }
+    return aplicadas;
+}
+
+void AgendaRoteiroJanela(QWidget* janela)
+{
+    if (!janela || janela->objectName().isEmpty()) return;
+    bool tem = false;
+    for (const TAcaoRoteiro& a : RoteiroJanelasAtivo())
+        if (a.janela.compare(janela->objectName(), Qt::CaseInsensitive) == 0) { tem = true; break; }
+    if (!tem) return;
+    QTimer::singleShot(0, janela, [janela] { AplicaRoteiroJanela(janela); });
+}
