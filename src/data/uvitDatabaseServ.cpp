@@ -166,6 +166,17 @@ QString preenche(const QVariant& maximo, int n)
     return s;
 }
 
+// CopiaDataSet redefines the caller's list; an index it had would name fields that may no
+// longer exist, so the list starts without one.
+void copia(TClientDataSet& ds, TDataSet& origem)
+{
+    ds.Close();
+    ds.SetIndexName(QString());
+    ds.SetIndexFieldNames(QString());
+    ds.IndexDefs().Clear();
+    CopiaDataSet(ds, origem);
+}
+
 const QString kErroDependentes = QStringLiteral("Existem registros dependentes. Exclusão abortada!");
 
 } // namespace
@@ -358,19 +369,19 @@ void TvitConIntituicaoServ::DesfazTransacao() { database().Rollback(); }
 void TvitConIntituicaoServ::ListaPaises(TClientDataSet& ds)
 {
     auto q = abre(database(), "ListaPaises");
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaNiveisCurso(TClientDataSet& ds)
 {
     auto q = abre(database(), "ListaNiveisCurso");
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaNiveis(TClientDataSet& ds)
 {
     auto q = abre(database(), "ListaNiveis");
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaUFs(TClientDataSet& ds, const QString& pais)
@@ -452,7 +463,7 @@ void TvitConIntituicaoServ::ListaInstituicoes(TClientDataSet& ds, const QString&
     auto q = abre(database(), "ListaInstituicoes",
                   {{"pSglPais", pais}, {"pSglUF", porEstado ? QVariant(uf) : QVariant()},
                    {"pSomenteEnsino", ensino ? 1 : 0}, {"pId", id}});
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaOrgaos(TClientDataSet& ds, const QString& id, const QString& codigoInstituicao)
@@ -460,14 +471,14 @@ void TvitConIntituicaoServ::ListaOrgaos(TClientDataSet& ds, const QString& id, c
     const QString interno = CodigoInterno(codigoInstituicao);
     auto q = abre(database(), "ListaOrgaos",
                   {{"pCodigo", codigoInstituicao}, {"pCodigoInterno", interno}, {"pId", id}});
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaUnidades(TClientDataSet& ds, const QString& id, const QString& codigoOrgao)
 {
     const QString interno = CodigoInterno(codigoOrgao);
     auto q = abre(database(), "ListaUnidades", {{"pCodigo", codigoOrgao}, {"pId", id}, {"pCodigoInterno", interno}});
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 bool TvitConIntituicaoServ::LocalizaInstituicao(const QString& id, const QString& codigo, TClientDataSet& ds)
@@ -705,7 +716,7 @@ void TvitConIntituicaoServ::ListaCursos(TClientDataSet& ds, const QString& id, c
     auto q = abre(db, "ListaCursos",
                   {{"pSglPais", pais}, {"pSglUF", uf}, {"pCodMacro", macro}, {"pNivel", codigoNivel},
                    {"pId", id}, {"pCodInst", codigoInterno}});
-    CopiaDataSet(ds, *q);
+    copia(ds, *q);
 }
 
 void TvitConIntituicaoServ::ListaCursosPorArea(TClientDataSet& ds, const QString& id, const QString& codigoNivel,
