@@ -8,3 +8,7 @@ add_library(dex_store STATIC
 )
 target_include_directories(dex_store PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(dex_store PUBLIC dex_core dex_platform Qt6::Core)
+
+# dex_store_cv: the query of the CV database through which the store copies CV tables.
+add_library(dex_store_cv STATIC ${CMAKE_CURRENT_SOURCE_DIR}/uDexTabelasEmFlat.cpp)
+target_link_libraries(dex_store_cv PUBLIC dex_store dex_dao)
