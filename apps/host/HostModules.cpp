@@ -85,7 +85,14 @@ QString HostModules::openDatabase(const QString& path)
         sqlite3_free(err);
         return falha(motivo);
     }
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // Without planner statistics some of the modules' joins take a quadratic plan; a CV
+    // that never had them gets them once.
+    sqlite3_stmt* stat = nullptr;
+    bool temEstatisticas = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='sqlite_stat1'", -1, &stat, nullptr) == SQLITE_OK)
+        temEstatisticas = sqlite3_step(stat) == SQLITE_ROW;
+    sqlite3_finalize(stat);
+    if (!temEstatisticas) sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
     if (m_db) dbRelease(&m_db->vit.base);
     m_db = new HostDatabase;
     m_db->vit.base.vtbl = &kDbVtbl;

@@ -124,3 +124,24 @@ TEST(Host, CommandLineRunEndsCleanly)
     ASSERT_TRUE(q.waitForFinished(30000));
     EXPECT_EQ(q.exitCode(), 3);
 }
+
+TEST(Host, OpensTheBundledSampleCv)
+{
+    // A private copy: the run may write rows into the CV database.
+    QTemporaryDir d;
+    const QString banco = d.filePath("exemplo.db");
+    ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", banco));
+    HostModules host;
+    ASSERT_EQ(host.openDatabase(banco), "");
+    EXPECT_EQ(host.answers.cvIdentifier, "7730512946813827");
+    VitVariant r = vit_empty();
+    host.answer(&r, VIT_OP_CHECK_CV_YEAR, vit_int(2003));
+    EXPECT_EQ(r.vt, VIT_VT_I4);
+    EXPECT_EQ(r.u.lVal, 0);   // the sample CV has no errors
+    host.answers.cvIdentifier = "desconhecido";
+    host.answer(&r, VIT_OP_CHECK_CV_YEAR, vit_int(2003));
+    EXPECT_EQ(r.u.lVal, 1);
+    host.answers.checkAnswer = 0;
+    host.answer(&r, VIT_OP_CHECK_CV_YEAR, vit_int(2003));
+    EXPECT_EQ(r.u.lVal, 0);   // a configured answer wins
+}
