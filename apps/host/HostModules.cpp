@@ -101,9 +101,9 @@ QString HostModules::openDatabase(const QString& path)
     m_db->vit.sqlite = db;
     m_db->vit.path = m_db->path.constData();
     if (answers.cvIdentifier.isEmpty()) {
-        // The open curriculum: the one researcher of the file.
+        // The open curriculum: the first researcher recorded in the file (--cv picks another).
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY NRO_ID_TARQ LIMIT 1", -1, &st, nullptr) == SQLITE_OK
+        if (sqlite3_prepare_v2(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", -1, &st, nullptr) == SQLITE_OK
             && sqlite3_step(st) == SQLITE_ROW)
             answers.cvIdentifier = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
