@@ -1,0 +1,297 @@
+#include "viewer/utkvGeracaoHTML.h"
+
+#include "components/utkvDialogs.h"
+#include "platform/FileOps.h"
+
+#include <array>
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves
+// undefined (they decode to the C1 control of the same number, as Windows does).
+constexpr std::array<char16_t, 32> kAlto = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+int byte1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
+    if (c >= 0x80 && c <= 0x9F) return kAlto[c - 0x80] == 0 ? int(c) : -1;
+    for (int i = 0; i < 32; ++i)
+        if (kAlto[std::size_t(i)] == c) return 0x80 + i;
+    return -1;
+}
+
+const QString kTd = QStringLiteral("  <td");
+const QString kFimTd = QStringLiteral("  </td>");
+
+} // namespace
+
+QByteArray CodificaWindows1252(const QString& texto)
+{
+    QByteArray out;
+    out.reserve(texto.size());
+    const char16_t* p = reinterpret_cast<const char16_t*>(texto.utf16());
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), p[i + 1]);
+            ++i;
+        }
+        const int b = byte1252(c);
+        if (b >= 0) out.append(char(b));
+        else out.append("&#" + QByteArray::number(quint32(c)) + ';');
+    }
+    return out;
+}
+
+QString DecodificaWindows1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        d[i] = (c >= 0x80 && c <= 0x9F && kAlto[c - 0x80] != 0) ? kAlto[c - 0x80] : char16_t(c);
+    }
+    return out;
+}
+
+QStringList LeTextoVirgulas(const QString& texto)
+{
+    QStringList valores;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    auto separador = [](QChar c) { return c == QLatin1Char(',') || c.unicode() <= ' '; };
+    while (i < n) {
+        while (i < n && texto[i].unicode() <= ' ') ++i;
+        if (i >= n) break;
+        QString valor;
+        if (texto[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (texto[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && texto[i + 1] == QLatin1Char('"')) {
+                        valor += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                valor += texto[i++];
+            }
+        } else {
+            while (i < n && !separador(texto[i])) valor += texto[i++];
+        }
+        valores << valor;
+        while (i < n && texto[i].unicode() <= ' ') ++i;
+        if (i < n && texto[i] == QLatin1Char(',')) ++i;
+    }
+    return valores;
+}
+
+void TtkvGeracaoHTML::IniciaPagina(const QString& Gerador, const QString& Titulo, const QStringList& PalavrasChave)
+{
+    Linhas << QStringLiteral("<html>") << QStringLiteral("<head>")
+           << QStringLiteral("  <meta http-equiv=\"generator\" content=\"") + Gerador + QStringLiteral("\">")
+           << QStringLiteral("  <meta http-equiv=\"keywords\" content=\"") + PalavrasChave.join(QLatin1Char(','))
+                  + QStringLiteral("\">")
+           << QStringLiteral("  <title>") + Titulo + QStringLiteral("</title>") << QStringLiteral("</head>")
+           << QStringLiteral("<body>") << QStringLiteral("<a name=\"Índice\"></a>") << QString();
+}
+
+void TtkvGeracaoHTML::FinalizaPagina()
+{
+    Linhas << QString() << QStringLiteral("</body>") << QStringLiteral("</html>");
+}
+
+void TtkvGeracaoHTML::QuebraLinha()
+{
+    Linhas << QStringLiteral(" ") << QStringLiteral("<br>");
+}
+
+void TtkvGeracaoHTML::AbreTabela(const QString& Alinhamento, const QString& Borda, const QString& EspacamentoCelulas,
+                                 const QString& EspacoInterno, int Largura)
+{
+    QString l = QStringLiteral("<table");
+    if (!Alinhamento.isEmpty()) l += QStringLiteral(" align=") + Alinhamento;
+    if (!Borda.isEmpty()) l += QStringLiteral(" border=") + Borda;
+    if (!EspacamentoCelulas.isEmpty()) l += QStringLiteral(" cellspacing=") + EspacamentoCelulas;
+    if (!EspacoInterno.isEmpty()) l += QStringLiteral(" cellpadding=") + EspacoInterno;
+    if (Largura > 0) l += QStringLiteral(" width=\"") + QString::number(Largura);
+    l += QStringLiteral("%\">");
+    Linhas << QString() << l;
+}
+
+void TtkvGeracaoHTML::FechaTabela()
+{
+    Linhas << QStringLiteral("</table>");
+}
+
+void TtkvGeracaoHTML::CelulaLinhaHorizontal(const QString& CorFundo, const QString& Alinhamento, const QString& Marca,
+                                            int Largura)
+{
+    QString l = kTd;
+    if (!CorFundo.isEmpty()) l += QStringLiteral(" bgcolor=\"") + CorFundo + QLatin1Char('"');
+    l += QStringLiteral(" width=\"") + QString::number(Largura) + QStringLiteral("%\"> <") + Alinhamento
+        + QStringLiteral("> <") + Marca + QStringLiteral(" align=\"") + Alinhamento + QStringLiteral("\"> </")
+        + Alinhamento + QStringLiteral("> </td>");
+    Linhas << l;
+}
+
+void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QString& AlinhamentoVerticalLinha,
+                                     const QString& CorLinha, int Largura, int TamanhoFonte,
+                                     const QString& Alinhamento, const QString& CorFundo, const QString& Fonte,
+                                     const QString& CorFonte, const QString& Texto, const QString& Ancora,
+                                     bool AbreLinha, bool FechaLinha, bool EscreveAncora,
+                                     const QStringList& LinhasExtras)
+{
+    if (AbreLinha)
+        Linhas << QStringLiteral("<tr align=") + AlinhamentoLinha + QStringLiteral(" valign=") + AlinhamentoVerticalLinha
+                      + QStringLiteral(" bgColor=\"") + CorLinha + QStringLiteral("\">");
+    QString l = kTd;
+    if (Largura != 0) l += QStringLiteral(" width=\"") + QString::number(Largura) + QStringLiteral("%\"");
+    if (!Alinhamento.isEmpty()) l += QStringLiteral(" align=") + Alinhamento;
+    if (!CorFundo.isEmpty()) l += QStringLiteral(" bgcolor=\"") + CorFundo + QLatin1Char('"');
+    l += QLatin1Char('>');
+    if (EscreveAncora)
+        l += QStringLiteral("<a name=\"") + (Ancora.isEmpty() ? Texto : Ancora) + QStringLiteral("\"></a>");
+    if (!Fonte.isEmpty()) l += QStringLiteral("<font face=\"") + Fonte + QLatin1Char('"');
+    if (TamanhoFonte != 0) l += QStringLiteral(" size=\"") + QString::number(TamanhoFonte) + QLatin1Char('"');
+    if (!Fonte.isEmpty()) l += QLatin1Char('>');
+    if (!CorFonte.isEmpty()) l += QStringLiteral("<font color=\"") + CorFonte + QStringLiteral("\">");
+    l += Texto.isEmpty() ? QStringLiteral("&nbsp") : Texto;
+    if (!Fonte.isEmpty()) l += QStringLiteral(" </font>");
+    if (LinhasExtras.isEmpty()) {
+        Linhas << l + kFimTd;
+    } else {
+        if (!Texto.isEmpty()) l += QStringLiteral("<br>");
+        Linhas << l;
+        for (const QString& extra : LinhasExtras) {
+            if (!CorFonte.isEmpty())
+                Linhas << QStringLiteral("    <font face=\"Arial,Helvetica\" size=-2 color=\"") + CorFonte
+                              + QStringLiteral("\">") + extra + QStringLiteral(" </font><br>");
+            else
+                Linhas << QStringLiteral("    <font face=\"Arial,Helvetica\" size=-2>") + extra
+                              + QStringLiteral(" </font><br>");
+        }
+        Linhas << kFimTd;
+    }
+    if (FechaLinha) Linhas << QStringLiteral("</tr>") << QString();
+}
+
+void TtkvGeracaoHTML::TabelaIndice(int Borda, int EspacoInterno, int Colunas, int Largura, const QString& Alinhamento,
+                                   const QString& AlinhamentoVertical, const QString& CorFundo, const QString& Marca,
+                                   bool AbreTabelaIndice, bool FechaTabelaIndice, const QString& Fonte,
+                                   int TamanhoFonte, const QStringList& Itens)
+{
+    if (AbreTabelaIndice)
+        Linhas << QStringLiteral("<") + Marca + QStringLiteral(">")
+               << QStringLiteral("<table border=") + QString::number(Borda) + QStringLiteral(" align=") + Alinhamento
+                      + QStringLiteral(" cellpadding=") + QString::number(EspacoInterno) + QStringLiteral(" cols=")
+                      + QString::number(Colunas) + QStringLiteral(" width=\"") + QString::number(Largura)
+                      + QStringLiteral("%\">");
+    const QString linha = QStringLiteral("<tr align=") + Alinhamento + QStringLiteral(" valign=") + AlinhamentoVertical
+        + QStringLiteral(" bgcolor=\"") + CorFundo + QStringLiteral("\">");
+    Linhas << linha;
+    const int largura = Colunas != 0 ? Largura / Colunas : 0;
+    auto celula = [&](const QString& ancora, const QString& legenda) {
+        Linhas << QStringLiteral("  <td width=\"") + QString::number(largura) + QStringLiteral("%\"><font face=\"")
+                      + Fonte + QStringLiteral("\" size=") + QString::number(TamanhoFonte) + QStringLiteral(">")
+               << QStringLiteral("    <a href=\"#") + ancora + QStringLiteral("\">") + legenda
+                      + QStringLiteral("</a></font></td>");
+    };
+    int contagem = 0;
+    bool quebrou = false;
+    for (const QString& item : Itens) {
+        ++contagem;
+        if (contagem > Colunas && !quebrou) {
+            Linhas << QStringLiteral("</tr>") << linha;
+            contagem = 1;
+            quebrou = true;
+        }
+        const QStringList valores = LeTextoVirgulas(item);
+        const QString legenda = valores.value(0);
+        const QString ancora = valores.value(1);
+        celula(ancora.isEmpty() ? legenda : ancora, legenda);
+    }
+    for (; contagem < Colunas; ++contagem) celula(QString(), QString());
+    Linhas << QStringLiteral("</tr>");
+    if (FechaTabelaIndice) Linhas << QStringLiteral("</table>") << QStringLiteral("</") + Marca + QStringLiteral(">");
+}
+
+std::unique_ptr<plat::TClientDataSet> TtkvGeracaoHTML::CriaTabelaCelulas()
+{
+    try {
+        auto t = std::make_unique<plat::TClientDataSet>();
+        t->SetName(QStringLiteral("cdsCelulas"));
+        // The text of a cell is unbounded: references and joined lists may pass 255 characters.
+        t->FieldDefs().Add(QStringLiteral("Texto"), plat::ftMemo);
+        t->FieldDefs().Add(QStringLiteral("TextoLink"), plat::ftString, 255);
+        t->FieldDefs().Add(QStringLiteral("Tamanho"), plat::ftInteger, 0, true);
+        t->FieldDefs().Add(QStringLiteral("Fonte"), plat::ftInteger, 0, true);
+        t->FieldDefs().Add(QStringLiteral("Cor"), plat::ftString, 10, true);
+        t->FieldDefs().Add(QStringLiteral("CorF"), plat::ftString, 10, true);
+        t->FieldDefs().Add(QStringLiteral("Align"), plat::ftString, 10, true);
+        t->FieldDefs().Add(QStringLiteral("RefLink"), plat::ftBoolean, 0, true);
+        t->SetLogChanges(false);
+        t->CreateDataSet();
+        return t;
+    } catch (const std::exception& e) {
+        MostraMensagem(QString::fromUtf8(e.what()));
+    } catch (...) {
+        MostraMensagem(QStringLiteral("Erro desconhecido"));
+    }
+    return nullptr;
+}
+
+void TtkvGeracaoHTML::AdicionaLinhaCelulas(plat::TClientDataSet& tabela)
+{
+    plat::TField& texto = tabela.FieldByName(QStringLiteral("Texto"));
+    plat::TField& textoLink = tabela.FieldByName(QStringLiteral("TextoLink"));
+    plat::TField& tamanho = tabela.FieldByName(QStringLiteral("Tamanho"));
+    plat::TField& fonte = tabela.FieldByName(QStringLiteral("Fonte"));
+    plat::TField& cor = tabela.FieldByName(QStringLiteral("Cor"));
+    plat::TField& corF = tabela.FieldByName(QStringLiteral("CorF"));
+    plat::TField& align = tabela.FieldByName(QStringLiteral("Align"));
+    plat::TField& refLink = tabela.FieldByName(QStringLiteral("RefLink"));
+    const QString fonteArial = QStringLiteral("Arial,Helvetica");
+    const QString topo = QStringLiteral("top");
+    const int total = tabela.RecordCount();
+    int n = 0;
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        ++n;
+        const bool abre = n == 1;
+        const bool fecha = n > 1 && n == total;
+        const QString alinhamento = align.AsString();
+        const QString fundo = cor.AsString();
+        AdicionaCelula(alinhamento, topo, fundo, tamanho.AsInteger(), fonte.AsInteger(), alinhamento, fundo,
+                       fonteArial, corF.AsString(), texto.AsString(), textoLink.AsString(), abre, fecha,
+                       refLink.AsBoolean(), {});
+    }
+}
+
+QByteArray TtkvGeracaoHTML::BytesPagina(const QStringList& linhas)
+{
+    QString texto;
+    qsizetype tamanho = 0;
+    for (const QString& l : linhas) tamanho += l.size() + 2;
+    texto.reserve(tamanho);
+    for (const QString& l : linhas) {
+        texto += l;
+        texto += QLatin1String("\r\n");
+    }
+    return CodificaWindows1252(texto);
+}
+
+void TtkvGeracaoHTML::SalvaArquivo(const QString& caminho) const
+{
+    plat::atomicWriteFile(caminho, BytesPagina(Linhas));
+}
