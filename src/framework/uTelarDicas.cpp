@@ -60,7 +60,6 @@ struct Ini {
         QList<QPair<QString, QString>> linhas;
     };
     QList<Secao> secoes;
-    bool utf8 = false;
 
     Secao* secao(const QString& nome)
     {
@@ -113,7 +112,6 @@ struct Ini {
         QByteArray bytes = f.readAll();
         QString texto;
         if (bytes.startsWith("\xEF\xBB\xBF")) {
-            ini.utf8 = true;
             texto = QString::fromUtf8(bytes.mid(3));
         } else {
             texto = de1252(bytes);
@@ -146,15 +144,51 @@ struct Ini {
         return ini;
     }
 
-    void grava(const QString& caminho) const
+    // Writes one value into the file as it is on disk, keeping its comments, order,
+    // encoding and line ends (a missing file, section or key is created).
+    static void gravaValor(const QString& caminho, const QString& sec, const QString& chave, const QString& v)
     {
-        QString texto;
-        for (const Secao& s : secoes) {
-            if (!texto.isEmpty()) texto += QStringLiteral("\r\n");
-            texto += QLatin1Char('[') + s.nome + QStringLiteral("]\r\n");
-            for (const auto& l : s.linhas) texto += l.first + QLatin1Char('=') + l.second + QStringLiteral("\r\n");
+        QByteArray bytes;
+        QFile f(caminho);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly)) throw plat::Exception(QStringLiteral("Não foi possível ler ") + caminho);
+            bytes = f.readAll();
+            f.close();
         }
-        plat::atomicWriteFile(caminho, utf8 ? QByteArray("\xEF\xBB\xBF") + texto.toUtf8() : para1252(texto));
+        const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+        const QString texto = utf8 ? QString::fromUtf8(bytes.mid(3)) : de1252(bytes);
+        const QString fimLinha = texto.contains(QStringLiteral("\r\n")) || texto.isEmpty() ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        QStringList linhas = texto.split(fimLinha);
+        if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+        const QString nova = chave + QLatin1Char('=') + v;
+        int inicio = -1, ultimaChave = -1;
+        bool feito = false;
+        for (int i = 0; i < linhas.size() && !feito; ++i) {
+            const QString l = linhas[i].trimmed();
+            if (l.startsWith(QLatin1Char('[')) && l.endsWith(QLatin1Char(']'))) {
+                if (inicio >= 0) break;   // end of the section
+                if (l.mid(1, l.size() - 2).trimmed().compare(sec, Qt::CaseInsensitive) == 0) inicio = ultimaChave = i;
+                continue;
+            }
+            if (inicio < 0 || l.isEmpty() || l.startsWith(QLatin1Char(';'))) continue;
+            const qsizetype igual = l.indexOf(QLatin1Char('='));
+            if (igual <= 0) continue;
+            ultimaChave = i;
+            if (l.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0) {
+                linhas[i] = nova;
+                feito = true;
+            }
+        }
+        if (!feito) {
+            if (inicio >= 0) {
+                linhas.insert(ultimaChave + 1, nova);
+            } else {
+                if (!linhas.isEmpty()) linhas << QString();
+                linhas << QLatin1Char('[') + sec + QLatin1Char(']') << nova;
+            }
+        }
+        const QString saida = linhas.join(fimLinha) + fimLinha;
+        plat::atomicWriteFile(caminho, utf8 ? QByteArray("\xEF\xBB\xBF") + saida.toUtf8() : para1252(saida));
     }
 };
 
@@ -307,9 +341,10 @@ TfTelarDicas::TfTelarDicas(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Fra
 
 TfTelarDicas::~TfTelarDicas()
 {
-    if (m_pendente) {
+    // Choices whose writing failed are tried once more.
+    for (auto it = m_pendentes.cbegin(); it != m_pendentes.cend(); ++it) {
         try {
-            st().ini.grava(ArquivoDicas());
+            Ini::gravaValor(ArquivoDicas(), kSecVisibilidade, it.key(), it.value());
         } catch (...) {
             // The visibility of a tip is not worth an error.
         }
@@ -334,7 +369,7 @@ void TfTelarDicas::releArquivo()
 void TfTelarDicas::MostraChave(const QString& chave, QWidget* solicitante)
 {
     // A file changed since it was read is read again (unless this window has unsaved changes).
-    if (!m_pendente && carimbo(ArquivoDicas()) != m_carimbo) releArquivo();
+    if (m_pendentes.isEmpty() && carimbo(ArquivoDicas()) != m_carimbo) releArquivo();
     if (m_solicitante && m_solicitante != solicitante) m_solicitante->window()->removeEventFilter(this);
     m_solicitante = solicitante;
     // A tool window of the asking window, so a modal asker does not block it.
@@ -414,19 +449,15 @@ void TfTelarDicas::gravaVisibilidade(bool naoVer)
     if (chave.isEmpty()) return;
     const QString valor = naoVer ? QStringLiteral("1") : QStringLiteral("0");
     st().ini.define(kSecVisibilidade, chave, valor);
-    m_pendente = true;
     try {
-        // Written at once over the current file, so that other readers see it.
+        // Written at once, so that the next question about this tip sees it.
         const QString arquivo = ArquivoDicas();
-        bool existe = false;
-        Ini disco = Ini::le(arquivo, &existe);
-        if (!existe) disco = st().ini;
-        disco.define(kSecVisibilidade, chave, valor);
-        disco.grava(arquivo);
-        m_pendente = false;
+        Ini::gravaValor(arquivo, kSecVisibilidade, chave, valor);
+        m_pendentes.remove(chave);
         m_carimbo = carimbo(arquivo);
     } catch (...) {
-        // Ignored: the window writes the file again when it is freed.
+        // Ignored: the window tries again when it is freed.
+        m_pendentes.insert(chave, valor);
     }
 }
 

@@ -8,6 +8,7 @@
 //   [<tip key>]          titulo = the title; every other line's value is part of the text
 //                        (HTML allowed), joined with a blank after each
 // A tip's key is a window's help keyword (its class name, + page index on paged windows).
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,7 @@ class TfTelarDicas : public QWidget {
     Q_OBJECT
 public:
     explicit TfTelarDicas(QWidget* parent = nullptr);
-    ~TfTelarDicas() override;   // writes the tips file back when something is unsaved
+    ~TfTelarDicas() override;   // writes back the choices that could not be written before
 
     QLabel* lblTitulo = nullptr;
     QTextBrowser* htmDica = nullptr;
@@ -79,7 +80,7 @@ private:
     QString m_html;
     QPointer<QWidget> m_solicitante;
     bool m_foiAtivada = false;
-    bool m_pendente = false;
+    QMap<QString, QString> m_pendentes;   // choices not yet written (key -> value)
     QString m_carimbo;
     QPoint m_arrasto;
     bool m_arrastando = false;

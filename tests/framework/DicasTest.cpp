@@ -175,6 +175,11 @@ TEST(Dicas, TheCheckBoxStoresTheChoiceInTheFileAtOnce)
     EXPECT_TRUE(gravado.contains("TfTesteDicaOculta=1\r\n"));
     EXPECT_TRUE(gravado.contains("texto2=Os campos sublinhados s\xE3o obrigat\xF3rios."));   // still Windows-1252
     EXPECT_LT(gravado.indexOf("[VisibilidadeDicas]"), gravado.indexOf("[HelpContext]"));
+    EXPECT_TRUE(gravado.startsWith("; Dicas de teste\r\n"));   // comments stay
+    // Nothing else changed: one value, same bytes everywhere else.
+    QByteArray esperado = em1252(QString::fromUtf8(kDicas));
+    esperado.replace("TfTesteEdicao=0\r\nTfTesteDicaOculta", "TfTesteEdicao=1\r\nTfTesteDicaOculta");
+    EXPECT_EQ(gravado, esperado);
     d->Fecha();
     EXPECT_TRUE(MostraDicas("TfTesteEdicao", &dono));   // the user's choice holds at once
     d->chkNaoVerDeNovo->click();   // unchecked again on the window still holding that tip
@@ -270,4 +275,27 @@ TEST(Dicas, TheTipsWindowSurvivesTheWindowThatAsked)
     outro.show();
     EXPECT_FALSE(MostraDicas("TfTesteArvore1", &outro));
     EXPECT_EQ(JanelaDicas()->Solicitante(), &outro);
+}
+
+TEST(Dicas, TheInstalledTipsFileHasATitledTipForEveryKey)
+{
+    AmbienteTeste amb;
+    QFile::copy(testsupport::sourceDir() + "/data/Configuracoes/Dicas.cfg", amb.arquivoDicas());
+    for (const char* chave : {"TfDexExportaCursoPG", "TfDexPrincipal", "TfDexPrincipal3", "TfDexPrincipal5", "TfDexProjetoPesquisa"})
+        EXPECT_TRUE(ExisteDica(chave)) << chave;
+    QWidget dono;
+    dono.show();
+    ASSERT_FALSE(MostraDicas("TfDexExportaCursoPG", &dono));
+    TfTelarDicas* d = JanelaDicas();
+    ASSERT_GE(d->Chaves().size(), 7);
+    EXPECT_EQ(d->Chaves().first(), "TfDexExportaCursoPG");
+    for (int i = 0; i < d->Chaves().size(); ++i) {
+        SCOPED_TRACE(d->ChaveAtual().toStdString());
+        EXPECT_FALSE(d->lblTitulo->text().isEmpty());
+        EXPECT_GT(d->htmDica->toPlainText().trimmed().size(), 20);
+        EXPECT_FALSE(d->chkNaoVerDeNovo->isChecked());
+        EXPECT_FALSE(d->btnMais->isVisibleTo(d));
+        d->btnProxima->click();
+    }
+    EXPECT_TRUE(d->lblTitulo->text().contains(QString::fromUtf8("correio eletrônico")));
 }
