@@ -1,0 +1,528 @@
+#include "export/uExpXMLNorvaClass.h"
+
+#include "data/uDexArmazem.h"
+#include "export/uExpXMLDadosGerais.h"
+#include "module/uDexGlobal.h"
+#include "platform/Application.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+using plat::TClientDataSet;
+using plat::TField;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+bool ehVazio(const QVariant& v)
+{
+    if (!v.isValid()) return true;
+    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+}
+
+// Whether a value converts to a 32-bit integer: a text must be a whole number (blanks around
+// it allowed); numbers, dates and truth values always convert when they fit.
+bool converteParaInteiro(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QString: {
+        bool ok = false;
+        v.toString().trimmed().toInt(&ok, 10);
+        return ok;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        return std::isfinite(d) && d >= double(std::numeric_limits<qint32>::min()) - 0.5
+               && d < double(std::numeric_limits<qint32>::max()) + 0.5;
+    }
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::UInt: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        return ok && n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max();
+    }
+    default:
+        return true;
+    }
+}
+
+// The text a double quotation mark of any kind becomes in a checked text value.
+QString semAspasDuplas(QString texto)
+{
+    for (QChar& c : texto)
+        if (c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D)) c = QLatin1Char('\'');
+    return texto;
+}
+
+QString caminhoNaPasta(const QString& pasta, const QString& arquivo)
+{
+    return plat::pathNoCase(plat::withSlash(pasta), arquivo);
+}
+
+// Shipped files of the installation's own tables folder come back from their pristine copy when
+// a session close deleted them.
+void restauraSeInstalacao(const QString& pastaTabelas, const QString& arquivo)
+{
+    const QString instalacao = Ambiente().pastaTabelas;
+    if (instalacao.isEmpty() || pastaTabelas.isEmpty()) return;
+    if (QDir::cleanPath(instalacao) != QDir::cleanPath(pastaTabelas)) return;
+    RestauraTabelaOriginal(arquivo);
+}
+
+TApresentadorErrosXML& apresentador()
+{
+    static TApresentadorErrosXML a;
+    return a;
+}
+
+} // namespace
+
+// ---- Categories -----------------------------------------------------------------------------------
+
+QString MensagemCategoria(TCategoriaErro categoria)
+{
+    switch (categoria) {
+    case TCategoriaErro::ObrigatorioVazio:
+        return u("Existem informações de caráter obrigatório que não foram preenchidas no CV-Vitrum:");
+    case TCategoriaErro::NaoNumerico:
+        return u("A informação abaixo não está compatível com o formado numérico esperado pelo QUOREL:");
+    case TCategoriaErro::NaoAlfanumerico:
+        return u("Existem informações do tipo alfanumérico que não foram preenchidas corretamente no CV-Vitrum:");
+    case TCategoriaErro::FalhaProducoes:
+    case TCategoriaErro::Generico:
+        return u("Ocorreu um erro durante o preenchimento das produções Intelectuais no arquivo XML.");
+    }
+    return QString();
+}
+
+QString CabecalhoRelatorioErrosXML()
+{
+    return u("<html><body BGCOLOR=\"#FFFFFF\"><font size=2 face=\"Times New Roman\">")
+           + u("<font color=\"#ff0000\">Não foi possível gerar o arquivo <b>XML</b> do ")
+           + u("Sistema <b>Pró-Quorel Professor</b> devido aos ")
+           + u("problemas listados a seguir. Por favor, corrija essas informações no ")
+           + u("<b>CV-Vitrum</b> e execute novamente o <b>Pró-Quorel Professor</b>.</font><br>");
+}
+
+QString RodapeRelatorioErrosXML()
+{
+    return QStringLiteral("</font></body></html>");
+}
+
+QString TextoValorXML(const QVariant& valor)
+{
+    if (!valor.isValid()) return QString();
+    const TFormatosData& formatos = FormatosData();
+    switch (valor.metaType().id()) {
+    case QMetaType::QString:
+        return valor.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString t = QString::number(valor.toDouble(), 'g', QLocale::FloatingPointShortest);
+        QChar separador = plat::FormatSettings().decimalSeparator;
+        if (separador.isNull()) separador = QLocale().decimalPoint().at(0);
+        return t.replace(QLatin1Char('.'), separador);
+    }
+    case QMetaType::QDate:
+        return valor.toDate().toString(formatos.dataCurta);
+    case QMetaType::QTime:
+        return valor.toTime().toString(formatos.horaLonga);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = valor.toDateTime();
+        const QString data = dt.date().toString(formatos.dataCurta);
+        if (dt.time().msecsSinceStartOfDay() == 0) return data;
+        return data + QLatin1Char(' ') + dt.time().toString(formatos.horaLonga);
+    }
+    case QMetaType::Bool:
+        return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return valor.toString();
+    }
+}
+
+// ---- Rules ------------------------------------------------------------------------------------------
+
+void TRegrasProducao::Carrega(const QString& arquivo)
+{
+    TClientDataSet tabela;
+    tabela.LoadFromFile(arquivo);
+    Carrega(tabela);
+}
+
+void TRegrasProducao::Carrega(plat::TDataSet& tabela)
+{
+    m_anos.clear();
+    TField& ano = tabela.FieldByName(QStringLiteral("AnoBase"));
+    TField& tipo = tabela.FieldByName(QStringLiteral("IdTipoProducao"));
+    TField& atributo = tabela.FieldByName(QStringLiteral("LmpcAttrName"));
+    TField& codigo = tabela.FieldByName(QStringLiteral("Codigo"));
+    TField& obrigatorio = tabela.FieldByName(QStringLiteral("Obrigatorio"));
+    TField& conteudo = tabela.FieldByName(QStringLiteral("TipoConteudo"));
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        if (ano.IsNull() || tipo.IsNull()) continue;
+        bool ok = false;
+        const int k = tipo.AsVariant().toInt(&ok);
+        if (!ok) continue;
+        TRegrasTipo& regras = m_anos[ano.AsString()][k];
+        const QVariant c = codigo.AsVariant();
+        const int numero = c.isValid() ? c.toInt() : 0;
+        if (!atributo.IsNull() && !regras.codigos.contains(atributo.AsString()))
+            regras.codigos.insert(atributo.AsString(), numero);
+        if (c.isValid() && !regras.regras.contains(numero))
+            regras.regras.insert(numero, TRegra{numero, obrigatorio.AsString() == QLatin1String("S"), conteudo.AsString()});
+    }
+}
+
+const TRegrasProducao::TRegrasTipo* TRegrasProducao::tipo(int ano, int tipo) const
+{
+    const auto a = m_anos.constFind(QString::number(ano));
+    if (a == m_anos.constEnd()) return nullptr;
+    const auto t = a->constFind(tipo);
+    return t == a->constEnd() ? nullptr : &*t;
+}
+
+int TRegrasProducao::Codigo(int ano, int tipoProducao, const QString& atributo) const
+{
+    const TRegrasTipo* t = tipo(ano, tipoProducao);
+    return t ? t->codigos.value(atributo, 0) : 0;
+}
+
+const TRegrasProducao::TRegra* TRegrasProducao::Regra(int ano, int tipoProducao, int codigo) const
+{
+    const TRegrasTipo* t = tipo(ano, tipoProducao);
+    if (!t) return nullptr;
+    const auto r = t->regras.constFind(codigo);
+    return r == t->regras.constEnd() ? nullptr : &*r;
+}
+
+// ---- Tables of a run ------------------------------------------------------------------------------
+
+TTabelaExportacao::TTabelaExportacao(const QString& caminho)
+{
+    m_tabela.LoadFromFile(caminho);
+    m_vazia = m_tabela.IsEmpty();
+}
+
+TField& TTabelaExportacao::Campo(const QString& nome)
+{
+    const auto it = m_campos.constFind(nome);
+    if (it != m_campos.constEnd()) return **it;
+    TField& f = m_tabela.FieldByName(nome);
+    m_campos.insert(nome, &f);
+    return f;
+}
+
+bool TTabelaExportacao::PosicionaProducao(const QVariant& seqProducao)
+{
+    if (!m_indexada) {
+        TField& seq = Campo(QStringLiteral("SEQ_PRODUCAO"));
+        int linha = 0;
+        for (m_tabela.First(); !m_tabela.Eof(); m_tabela.Next()) {
+            ++linha;
+            bool ok = false;
+            const qlonglong chave = seq.AsVariant().toLongLong(&ok);
+            if (ok && !m_linhaPorProducao.contains(chave)) m_linhaPorProducao.insert(chave, linha);
+        }
+        m_indexada = true;
+    }
+    bool ok = false;
+    const qlonglong chave = seqProducao.toLongLong(&ok);
+    if (!ok || !seqProducao.isValid()) return false;
+    const auto it = m_linhaPorProducao.constFind(chave);
+    if (it == m_linhaPorProducao.constEnd()) return false;
+    m_tabela.SetRecNo(*it);
+    return true;
+}
+
+TExecucaoXML::TExecucaoXML(QString pastaSessao, QString pastaTabelas)
+    : m_pastaSessao(std::move(pastaSessao)), m_pastaTabelas(std::move(pastaTabelas))
+{
+}
+
+TExecucaoXML::~TExecucaoXML() = default;
+
+QString TExecucaoXML::IncluirErro(const QString& mensagem)
+{
+    const TErroProducao& e = m_erroProducao;
+    const QString texto = u("<br><hr size=\"2\" width=\"100%\">") + QString::number(m_erros)
+                          + u(") <font color=\"#ff0000\"><b><i>") + mensagem.toHtmlEscaped() + u("</i></b></font><br>")
+                          + u("<b>Título da Produção</b>: <font color=\"#3300cc\">") + e.Titulo.toHtmlEscaped()
+                          + u("</font><br>") + u("<b>Tipo</b>: <font color=\"#3300cc\">") + e.Tipo.toHtmlEscaped()
+                          + u("</font> <br>") + u("<b>Atributo</b>: <font color=\"#3300cc\">")
+                          + e.Atributo.toHtmlEscaped() + u("</font> <br>")
+                          + u("<b>Valor</b>: <font color=\"#3300cc\">") + e.Valor.toHtmlEscaped() + u("</font> <br>");
+    m_entradas += texto;
+    return texto;
+}
+
+QString TExecucaoXML::ContaErro(const QString& mensagem)
+{
+    ++m_erros;
+    return IncluirErro(mensagem);
+}
+
+bool TExecucaoXML::RegistrarErro(TCategoriaErro categoria)
+{
+    const QString texto = ContaErro(MensagemCategoria(categoria));
+    if (categoria == TCategoriaErro::Generico) throw EGenerico(texto);
+    return true;
+}
+
+QString TExecucaoXML::Relatorio() const
+{
+    if (m_entradas.isEmpty()) return QString();
+    return CabecalhoRelatorioErrosXML() + m_entradas + RodapeRelatorioErrosXML();
+}
+
+const TRegrasProducao& TExecucaoXML::Regras()
+{
+    if (!m_regrasLidas) {
+        m_regrasLidas = true;
+        const QString arquivo = QString::fromLatin1(kArquivoRegrasProducao);
+        try {
+            restauraSeInstalacao(m_pastaTabelas, arquivo);
+            auto regras = std::make_unique<TRegrasProducao>();
+            regras->Carrega(caminhoNaPasta(m_pastaTabelas, arquivo));
+            m_regras = std::move(regras);
+        } catch (const std::exception& e) {
+            m_falhaRegras = plat::exceptionText(e);
+        }
+    }
+    if (!m_regras) throw plat::Exception(m_falhaRegras);
+    return *m_regras;
+}
+
+TTabelaExportacao& TExecucaoXML::TabelaSessao(const QString& pasta, const QString& arquivo)
+{
+    const QString chave = (plat::withSlash(pasta) + arquivo).toLower();
+    auto it = m_tabelas.find(chave);
+    if (it == m_tabelas.end()) {
+        TCarga carga;
+        try {
+            carga.tabela = std::make_unique<TTabelaExportacao>(caminhoNaPasta(pasta, arquivo));
+        } catch (const std::exception& e) {
+            carga.falha = plat::exceptionText(e);
+        }
+        it = m_tabelas.emplace(chave, std::move(carga)).first;
+    }
+    if (!it->second.tabela) throw plat::Exception(it->second.falha);
+    return *it->second.tabela;
+}
+
+const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const QVariant& seqProducao)
+{
+    static const std::vector<TAutoria> nenhuma;
+    TCargaAutorias& carga = m_autorias[plat::withSlash(pasta)];
+    if (!carga.lida) {
+        carga.lida = true;
+        try {
+            TClientDataSet tabela;
+            tabela.LoadFromFile(caminhoNaPasta(pasta, QStringLiteral("RE_CoAutor_Producao_RH.cds")));
+            TField& producao = tabela.FieldByName(QStringLiteral("SEQ_PRODUCAO"));
+            TField& coautor = tabela.FieldByName(QStringLiteral("SEQ_COAUTOR"));
+            TField& ordem = tabela.FieldByName(QStringLiteral("SEQ_ORDEM_AUTORIA"));
+            for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+                bool ok = false;
+                const qlonglong p = producao.AsVariant().toLongLong(&ok);
+                if (!ok || producao.IsNull()) continue;
+                const QVariant c = coautor.AsVariant();
+                bool numero = false;
+                const qlonglong n = c.toLongLong(&numero);
+                if (!c.isValid() || !numero || n <= 0) continue;
+                carga.porProducao[p].push_back(TAutoria{c, ordem.AsVariant()});
+            }
+        } catch (const std::exception& e) {
+            carga.falha = plat::exceptionText(e);
+            carga.porProducao.clear();
+        }
+    }
+    if (!carga.falha.isEmpty()) throw plat::Exception(carga.falha);
+    bool ok = false;
+    const qlonglong p = seqProducao.toLongLong(&ok);
+    if (!ok || !seqProducao.isValid()) return nenhuma;
+    const auto it = carga.porProducao.constFind(p);
+    return it == carga.porProducao.constEnd() ? nenhuma : *it;
+}
+
+TXMLNode TExecucaoXML::ProducaoIntelectual(const IXMLQuorel_docente& raiz)
+{
+    if (m_producaoIntelectual.IsNull() || !(m_producaoIntelectual.OwnerDocument() == raiz.OwnerDocument()))
+        m_producaoIntelectual = raiz.Get_producao_intelectual();
+    return m_producaoIntelectual;
+}
+
+// ---- Writers ----------------------------------------------------------------------------------------
+
+std::unique_ptr<TClientDataSet> TCurriculo::AbreTabela(const QString& arquivo) const
+{
+    auto tabela = std::make_unique<TClientDataSet>();
+    tabela->LoadFromFile(caminhoNaPasta(Pasta, arquivo));
+    return tabela;
+}
+
+std::unique_ptr<TClientDataSet> TCurriculo::AbreTabelaInstalacao(const QString& arquivo) const
+{
+    restauraSeInstalacao(Execucao.PastaTabelas(), arquivo);
+    auto tabela = std::make_unique<TClientDataSet>();
+    tabela->LoadFromFile(caminhoNaPasta(Execucao.PastaTabelas(), arquivo));
+    return tabela;
+}
+
+void TProducoes::GerarProducoes(IXMLQuorel_docente raiz)
+{
+    (void)raiz;
+}
+
+void TProducoes::PrepararContexto(const QString& atributo, const QVariant& valor)
+{
+    TErroProducao& contexto = Execucao.ErroProducao();
+    contexto.Atributo = atributo;
+    contexto.Valor = valor.isValid() ? TextoValorXML(valor) : QStringLiteral("<vazio>");
+    const TRegrasProducao& regras = Execucao.Regras();
+    const int codigo = regras.Codigo(kAnoRegrasProducao, contexto.TipoContexto, atributo);
+    const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, contexto.TipoContexto, codigo);
+    if (regra && regra->obrigatorio && ehVazio(valor)) {
+        Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
+        ErroRegistrado = true;
+    }
+}
+
+void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const QVariant& valor)
+{
+    ErroRegistrado = false;
+    PrepararContexto(atributo, valor);
+
+    const TRegrasProducao& regras = Execucao.Regras();
+    const int tipo = elemento.TipoProducao();
+    const int codigo = regras.Codigo(kAnoRegrasProducao, tipo, atributo);
+    const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, tipo, codigo);
+    const bool vazio = ehVazio(valor);
+    if (regra && regra->obrigatorio && vazio && !ErroRegistrado)
+        Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
+
+    ErroRegistrado = false;
+    if (!vazio) {
+        const QString conteudo = regra ? regra->tipoConteudo : QString();
+        const bool numerico = conteudo == QLatin1String("N")
+                              || (conteudo == QLatin1String("S") && tipo == 1 && (codigo == 6 || codigo == 7));
+        if (numerico && !converteParaInteiro(valor)) Execucao.RegistrarErro(TCategoriaErro::NaoNumerico);
+    }
+
+    if (!valor.isValid()) return;
+    if (valor.metaType().id() == QMetaType::QString)
+        elemento.SetAttribute(atributo, semAspasDuplas(valor.toString()));
+    else
+        elemento.SetAttribute(atributo, TextoValorXML(valor));
+}
+
+// ---- Driver -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The entry of a run-ending failure as plain text, for the message the user sees.
+QString textoSimplesEntrada(const TExecucaoXML& execucao, const QString& mensagem)
+{
+    const TErroProducao& e = execucao.ErroProducao();
+    return QStringLiteral("%1) %2\n").arg(execucao.Erros()).arg(mensagem) + u("Título da Produção: ") + e.Titulo
+           + u("\nTipo: ") + e.Tipo + u("\nAtributo: ") + e.Atributo + u("\nValor: ") + e.Valor;
+}
+
+std::unique_ptr<TCurriculo> criaEscritor(int posicao, TExecucaoXML& execucao)
+{
+    switch (posicao) {
+    case 0: return std::make_unique<TQuorelDocente>(execucao);
+    case 1: return std::make_unique<TDadosPessoais>(execucao);
+    case 2: return std::make_unique<TFormacao>(execucao);
+    case 3: return std::make_unique<TOutraAtuacao>(execucao);
+    case 4: return std::make_unique<TAtividadeTreinamento>(execucao);
+    case 5: return std::make_unique<TCoAutores>(execucao);
+    default: return std::make_unique<TProducoes>(execucao);
+    }
+}
+
+template <class E>
+[[noreturn]] void terminaComCategoria(TExecucaoXML& execucao, TCategoriaErro categoria)
+{
+    const QString mensagem = MensagemCategoria(categoria);
+    execucao.ContaErro(mensagem);
+    throw E(textoSimplesEntrada(execucao, mensagem));
+}
+
+} // namespace
+
+IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao)
+{
+    static const char* const kElementos[] = {"quorel_docente", "dados_pessoais", "formacao", "outra_atuacao",
+                                             "atividade_treinamento", "co_autores"};
+    IXMLQuorel_docente raiz = NewQuorel_docente();
+    for (int posicao = 0; posicao <= 6; ++posicao) {
+        std::unique_ptr<TCurriculo> escritor = criaEscritor(posicao, execucao);
+        escritor->Pasta = execucao.PastaSessao();
+        try {
+            escritor->Gerar(raiz);
+        } catch (const EAtributoObrigatorioVazio&) {
+            terminaComCategoria<EAtributoObrigatorioVazio>(execucao, TCategoriaErro::ObrigatorioVazio);
+        } catch (const EAtributoNaoEhNumerico&) {
+            terminaComCategoria<EAtributoNaoEhNumerico>(execucao, TCategoriaErro::NaoNumerico);
+        } catch (const EAtributoNaoEhString&) {
+            terminaComCategoria<EAtributoNaoEhString>(execucao, TCategoriaErro::NaoAlfanumerico);
+        } catch (const std::exception& e) {
+            const QString detalhes = plat::exceptionText(e);
+            if (posicao < 6)
+                throw EExportacaoXML(u("Ocorreu um erro ao gerar o elemento %1 do arquivo XML.")
+                                         .arg(QLatin1String(kElementos[posicao])),
+                                     detalhes);
+            const QString mensagem = MensagemCategoria(TCategoriaErro::FalhaProducoes);
+            execucao.ContaErro(mensagem);
+            throw EExportacaoXML(textoSimplesEntrada(execucao, mensagem), detalhes);
+        }
+    }
+    raiz.OwnerDocument()->SetEncoding(QStringLiteral("ISO-8859-1"));
+    return raiz;
+}
+
+TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QString& pastaTabelas,
+                                          const QString& nomeArquivo)
+{
+    TExecucaoXML execucao(pastaSessao, pastaTabelas);
+    IXMLQuorel_docente raiz = GeraDocumentoXML(execucao);
+    TResultadoExportacaoXML resultado;
+    resultado.erros = execucao.Erros();
+    if (resultado.erros != 0) {
+        resultado.relatorio = execucao.Relatorio();
+        resultado.entradas = execucao.Entradas();
+        return resultado;
+    }
+    raiz.OwnerDocument()->SaveToFile(nomeArquivo);
+    resultado.gravado = true;
+    return resultado;
+}
+
+TResultadoExportacaoXML GerarArquivoXML(const QString& NomeArquivo)
+{
+    TResultadoExportacaoXML resultado;
+    {
+        plat::HourGlass ampulheta;
+        const TDexAmbiente& ambiente = Ambiente();
+        if (!ambiente.pastaModulo.isEmpty()) QDir().mkpath(plat::withSlash(ambiente.pastaModulo) + QStringLiteral("XML"));
+        resultado = ExportaArquivoXML(ambiente.pastaSessao, ambiente.pastaTabelas, NomeArquivo);
+    }
+    if (resultado.erros != 0 && apresentador()) apresentador()(resultado);
+    return resultado;
+}
+
+TApresentadorErrosXML DefineApresentadorErrosXML(TApresentadorErrosXML novo)
+{
+    TApresentadorErrosXML anterior = std::move(apresentador());
+    apresentador() = std::move(novo);
+    return anterior;
+}

@@ -1,0 +1,314 @@
+#pragma once
+// The export driver: turns the saved working store of one session into the delivery file.
+//
+// Seven writers run in a fixed order over the session folder's table files (`TQuorelDocente`,
+// `TDadosPessoais`, `TFormacao`, `TOutraAtuacao`, `TAtividadeTreinamento`, `TCoAutores`,
+// `TProducoes`). The production writers set every attribute through the checked setter
+// `AtribuirValor`, which looks the attribute up in the value rules ("col_producao_detalhamento.cds"
+// of the tables folder) and reports empty mandatory values and non-numeric values. A report is
+// an entry of an HTML error report; the file is written only when the run counted no error.
+//
+// Everything a run knows (error counter, report, error context, rules, loaded tables) lives in
+// one TExecucaoXML, so a run never sees what an earlier one left behind.
+//
+//   // Without a display (command-line tool, tests):
+//   TResultadoExportacaoXML r = ExportaArquivoXML(pastaSessao, pastaTabelas, "/x/arquivo.xml");
+//   if (r.erros) std::cout << r.relatorio.toStdString();        // HTML, values escaped
+//
+//   // The module (file generation): session folders of Ambiente(), report window when errors.
+//   TResultadoExportacaoXML r = GerarArquivoXML(nomeArquivo);
+//
+// Both raise when the run ends in a failure (a missing working-store file, a failed save);
+// the exception's message is the text for the user.
+#include "export/uExpXMLCurriculo.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Exceptions.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// ---- Error categories -------------------------------------------------------------------------
+
+DEX_DECLARE_EXCEPTION(EAtributoObrigatorioVazio, plat::Exception)
+DEX_DECLARE_EXCEPTION(EAtributoNaoEhNumerico, plat::Exception)
+DEX_DECLARE_EXCEPTION(EAtributoNaoEhString, plat::Exception)
+DEX_DECLARE_EXCEPTION(EGenerico, plat::Exception)
+
+// A run that ended in a failure. message() is the text for the user; detalhes() the original
+// error behind it (empty when there is none).
+class EExportacaoXML : public plat::Exception {
+public:
+    EExportacaoXML(QString mensagem, QString detalhes)
+        : plat::Exception(std::move(mensagem)), m_detalhes(std::move(detalhes)) {}
+    const QString& detalhes() const noexcept { return m_detalhes; }
+private:
+    QString m_detalhes;
+};
+
+enum class TCategoriaErro {
+    ObrigatorioVazio,   // EAtributoObrigatorioVazio
+    NaoNumerico,        // EAtributoNaoEhNumerico
+    NaoAlfanumerico,    // EAtributoNaoEhString
+    FalhaProducoes,     // a production could not be written
+    Generico,           // EGenerico
+};
+// The message of a category as the report shows it.
+QString MensagemCategoria(TCategoriaErro categoria);
+
+// Every lookup in the value rules uses the rule set of this year, whatever the base year.
+inline constexpr int kAnoRegrasProducao = 2003;
+
+// Rules file and country file of the tables folder.
+inline constexpr const char* kArquivoRegrasProducao = "col_producao_detalhamento.cds";
+inline constexpr const char* kArquivoPaises = "PaisesVitrumNorva.cds";
+
+// ---- Error context ------------------------------------------------------------------------------
+
+// What the report shows about the value being written.
+struct TErroProducao {
+    QString Titulo;         // title of the production ("Título da Produção")
+    int TipoContexto = 0;   // kind number the production writer declares (not shown)
+    QString Tipo;           // label of the production kind ("Tipo")
+    QString Atributo;       // attribute being set ("Atributo")
+    QString Valor;          // the value as text; "<vazio>" when null ("Valor")
+};
+
+// ---- Value rules -------------------------------------------------------------------------------------
+
+// The rows of "col_producao_detalhamento.cds" (AnoBase, IdTipoProducao, LmpcAttrName, Codigo,
+// Obrigatorio, TipoConteudo), looked up by exact match on all key fields; when two rows share
+// a key the first one counts.
+class TRegrasProducao {
+public:
+    struct TRegra {
+        int codigo = 0;
+        bool obrigatorio = false;   // Obrigatorio "S"
+        QString tipoConteudo;       // "N": numeric
+    };
+
+    // Reads the rules file; raises when it cannot be read or lacks a field.
+    void Carrega(const QString& arquivo);
+    void Carrega(plat::TDataSet& tabela);
+
+    // Codigo of the row (ano, tipo, atributo); 0 when there is none.
+    int Codigo(int ano, int tipo, const QString& atributo) const;
+    // The row (ano, tipo, codigo); null when there is none.
+    const TRegra* Regra(int ano, int tipo, int codigo) const;
+
+private:
+    struct TRegrasTipo {
+        QHash<QString, int> codigos;     // attribute -> code
+        QHash<int, TRegra> regras;       // code -> row
+    };
+    const TRegrasTipo* tipo(int ano, int tipo) const;
+    // (year text, kind) -> rows; years are kept as the text the file holds.
+    QHash<QString, QHash<int, TRegrasTipo>> m_anos;
+};
+
+// ---- One run ---------------------------------------------------------------------------------------
+
+// A working-store table of the session loaded once per run, its field objects looked up once,
+// and its rows indexed by SEQ_PRODUCAO (first row of each value).
+class TTabelaExportacao {
+public:
+    explicit TTabelaExportacao(const QString& caminho);   // raises when the file cannot be read
+    plat::TClientDataSet& Tabela() { return m_tabela; }
+    plat::TField& Campo(const QString& nome);              // raises when the table lacks it
+    // Moves to the first row of the production; false (cursor unchanged) when it has none.
+    bool PosicionaProducao(const QVariant& seqProducao);
+    bool Vazia() const { return m_vazia; }
+
+private:
+    plat::TClientDataSet m_tabela;
+    QHash<QString, plat::TField*> m_campos;
+    QHash<qint64, int> m_linhaPorProducao;   // SEQ_PRODUCAO -> record number
+    bool m_indexada = false;
+    bool m_vazia = true;
+};
+
+// One authorship row of a production: SEQ_COAUTOR and SEQ_ORDEM_AUTORIA as stored.
+struct TAutoria {
+    QVariant seqCoautor;
+    QVariant ordem;
+};
+
+// The state of one export run: folders, error counter, report entries, error context,
+// value rules, and the working-store tables the production writers share.
+class TExecucaoXML {
+public:
+    TExecucaoXML(QString pastaSessao, QString pastaTabelas);
+    ~TExecucaoXML();
+    TExecucaoXML(const TExecucaoXML&) = delete;
+    TExecucaoXML& operator=(const TExecucaoXML&) = delete;
+
+    const QString& PastaSessao() const { return m_pastaSessao; }
+    const QString& PastaTabelas() const { return m_pastaTabelas; }
+
+    TErroProducao& ErroProducao() { return m_erroProducao; }
+    const TErroProducao& ErroProducao() const { return m_erroProducao; }
+    int Erros() const { return m_erros; }
+
+    // Counts one error and adds its entry; the generic category then raises EGenerico with the
+    // entry's text. Always true.
+    bool RegistrarErro(TCategoriaErro categoria);
+    // Adds one entry for the current error context and returns its HTML text. Every entry is
+    // counted: RegistrarErro and the failure handlers call this through ContaErro.
+    QString IncluirErro(const QString& mensagem);
+    // Counts one error and adds its entry; returns the entry's text.
+    QString ContaErro(const QString& mensagem);
+    // The entries so far (HTML), and the whole report as the error window shows it
+    // (empty when there is no entry).
+    const QString& Entradas() const { return m_entradas; }
+    QString Relatorio() const;
+
+    // The value rules, read from the tables folder at the first need and kept for the run.
+    // A rules file that cannot be read raises at every call.
+    const TRegrasProducao& Regras();
+
+    // A session table shared by the production writers, read at the first need and kept for
+    // the run; a file that cannot be read raises at every call.
+    TTabelaExportacao& TabelaSessao(const QString& pasta, const QString& arquivo);
+    // The authorship rows with SEQ_COAUTOR > 0 of each production (in stored order), from the
+    // session's "RE_CoAutor_Producao_RH.cds".
+    const std::vector<TAutoria>& Autorias(const QString& pasta, const QVariant& seqProducao);
+
+    // The document's `producao_intelectual` element (created at the first need; cached because
+    // the root may hold many co-author elements before it).
+    TXMLNode ProducaoIntelectual(const IXMLQuorel_docente& raiz);
+
+private:
+    QString m_pastaSessao;
+    QString m_pastaTabelas;
+    TErroProducao m_erroProducao;
+    int m_erros = 0;
+    QString m_entradas;
+
+    std::unique_ptr<TRegrasProducao> m_regras;
+    QString m_falhaRegras;
+    bool m_regrasLidas = false;
+
+    struct TCarga {
+        std::unique_ptr<TTabelaExportacao> tabela;
+        QString falha;
+    };
+    std::unordered_map<QString, TCarga> m_tabelas;            // by full path, lower case
+
+    struct TCargaAutorias {
+        bool lida = false;
+        QString falha;
+        QHash<qint64, std::vector<TAutoria>> porProducao;
+    };
+    std::unordered_map<QString, TCargaAutorias> m_autorias;   // by session folder
+
+    TXMLNode m_producaoIntelectual;
+};
+
+// Header and end of the HTML error report (the error window starts with the header and adds the
+// end when it is shown).
+QString CabecalhoRelatorioErrosXML();
+QString RodapeRelatorioErrosXML();
+// The text of a value as the export writes it: text as it is, integers in decimal digits,
+// floating point in the shortest form with the decimal separator, dates and times in the
+// module's formats. Null gives a null QString.
+QString TextoValorXML(const QVariant& valor);
+
+// ---- Writers ---------------------------------------------------------------------------------------
+
+struct TDescricaoFamilia;
+
+// Base of every writer: one virtual write operation over the document's root.
+class TCurriculo {
+public:
+    explicit TCurriculo(TExecucaoXML& execucao) : Execucao(execucao) {}
+    virtual ~TCurriculo() = default;
+    TCurriculo(const TCurriculo&) = delete;
+    TCurriculo& operator=(const TCurriculo&) = delete;
+
+    // The session folder from which the writer reads its table files.
+    QString Pasta;
+
+    virtual void Gerar(IXMLQuorel_docente raiz) = 0;
+
+protected:
+    // A table file of Pasta (any letter case) loaded into a new table that belongs to the
+    // caller; raises when it is missing or unreadable.
+    std::unique_ptr<plat::TClientDataSet> AbreTabela(const QString& arquivo) const;
+    // The same for a file of the tables folder.
+    std::unique_ptr<plat::TClientDataSet> AbreTabelaInstalacao(const QString& arquivo) const;
+
+    TExecucaoXML& Execucao;
+};
+
+// Writer of `producao_intelectual` and base of the family and production writers: the shared
+// production table and the checked setter.
+class TProducoes : public TCurriculo {
+public:
+    explicit TProducoes(TExecucaoXML& execucao) : TCurriculo(execucao) {}
+
+    // The production table, shared with the family and production writers (not owned), and
+    // the same table with its field cache.
+    plat::TClientDataSet* Producoes = nullptr;
+    TTabelaExportacao* TabelaProducoes = nullptr;
+    // True once the current attribute has been reported.
+    bool ErroRegistrado = false;
+
+    // Splits the selected productions into their families and writes them (uExpXMLProducoes).
+    void Gerar(IXMLQuorel_docente raiz) override;
+    // Writes one family; overridden by the family writers.
+    virtual void GerarProducoes(IXMLQuorel_docente raiz);
+    // Walks the kinds of a family over Producoes: for each kind prefix with records, one
+    // production writer per record inside the per-production guard (uExpXMLProducoes).
+    void GerarFamilia(const TDescricaoFamilia& descricao, IXMLQuorel_docente raiz);
+
+    // Filters Producoes to the codes that start with `prefixo`; returns how many pass and
+    // makes the first of them current.
+    int ContaProducoes(const QString& prefixo);
+
+    // The checked setter: reports an empty mandatory value and a value that is not numeric
+    // where the rules want a number, then writes the attribute all the same (null: nothing
+    // written; text: double quotation marks become apostrophes).
+    void AtribuirValor(TXMLNode elemento, const QString& atributo, const QVariant& valor);
+    // Records the attribute and value in the error context and checks the value against the
+    // rules of the context's kind (reports an empty mandatory value).
+    void PrepararContexto(const QString& atributo, const QVariant& valor);
+
+private:
+    template <class TFamilia> void executaFamilia(IXMLQuorel_docente raiz);
+    std::unique_ptr<TTabelaExportacao> m_producoes;   // when this writer opened the table
+};
+
+// ---- Driver ----------------------------------------------------------------------------------------
+
+struct TResultadoExportacaoXML {
+    int erros = 0;          // value errors counted; the file is written only when 0
+    QString relatorio;      // the HTML error report; empty when erros is 0
+    QString entradas;       // the report's entries alone (what the error window appends)
+    bool gravado = false;   // the file was written
+};
+
+// Builds the delivery document from the session folder's table files (rules and country file
+// from the tables folder). The document is returned also when errors were counted.
+IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao);
+
+// Builds the document and, when no error was counted, saves it atomically to nomeArquivo.
+// With errors nothing is written (an existing file stays as it was). Raises EExportacaoXML
+// (or the category's exception) when a writer fails outside the value checks, and the save's
+// exception when the file cannot be written.
+TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QString& pastaTabelas,
+                                          const QString& nomeArquivo);
+
+// The module's entry: the session and tables folders of Ambiente(), the "XML" folder under
+// the module folder created when missing, and, when errors were counted, the report handed to
+// the error presenter (the error window when the widget layer installed it).
+TResultadoExportacaoXML GerarArquivoXML(const QString& NomeArquivo);
+
+// Shows the report of a run with errors. Returns the previous presenter; an empty one shows
+// nothing (the caller reads the result).
+using TApresentadorErrosXML = std::function<void(const TResultadoExportacaoXML&)>;
+TApresentadorErrosXML DefineApresentadorErrosXML(TApresentadorErrosXML apresentador);

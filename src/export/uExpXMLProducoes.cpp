@@ -1,0 +1,431 @@
+#include "export/uExpXMLProducoes.h"
+
+#include "data/uDexDataModuloClones.h"
+#include "export/uExpXMLProducaoArtistica.h"
+#include "export/uExpXMLProducaoBibliografica.h"
+#include "export/uExpXMLProducaoTecnica.h"
+#include "module/uDexGlobal.h"
+#include "platform/FileOps.h"
+
+#include <QDate>
+#include <QHash>
+
+using plat::TClientDataSet;
+using plat::TField;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+bool ehVazio(const QVariant& v)
+{
+    if (!v.isValid()) return true;
+    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+}
+
+QString textoDe(const QVariant& v)
+{
+    const QString s = TextoValorXML(v);
+    return s.isNull() ? QString(QLatin1String("")) : s;
+}
+
+// The built-in country list by name (without regard to letter case); the first of equal names.
+struct TIndicePaises {
+    QHash<QString, std::pair<QString, QString>> porNome;   // case-folded name -> (code, name)
+    TIndicePaises()
+    {
+        for (const auto& p : TdtmDexModuloCDS_Clones::PaisesNorva()) {
+            const QString nome = QString::fromUtf8(p.descricao);
+            const QString chave = nome.toCaseFolded();
+            if (!porNome.contains(chave)) porNome.insert(chave, {QString::fromUtf8(p.codigo), nome});
+        }
+    }
+};
+
+const std::pair<QString, QString>* buscaPais(const QString& nome)
+{
+    static const TIndicePaises indice;
+    const auto it = indice.porNome.constFind(nome.toCaseFolded());
+    return it == indice.porNome.constEnd() ? nullptr : &*it;
+}
+
+const QString kPrefixoFiltro = QStringLiteral("COD_TIPO_PRODUCAO LIKE '");
+
+} // namespace
+
+// ---- Code tables ------------------------------------------------------------------------------------
+
+QString NomeMeio(const QString& codigo)
+{
+    static const struct { const char* codigo; const char* nome; } kMeios[] = {
+        {"F", "Filme"}, {"H", "Hipertexto"}, {"I", "Impresso"}, {"D", "Meio digital"},
+        {"M", "Meio magnético"}, {"V", "Vários"}, {"O", "Outros"},
+    };
+    for (const auto& m : kMeios)
+        if (codigo == QLatin1String(m.codigo)) return u(m.nome);
+    return QString(QLatin1String(""));
+}
+
+QString NomeIdioma(const QString& codigo)
+{
+    static const struct { const char* codigo; const char* nome; } kIdiomas[] = {
+        {"PT", "Português"}, {"EN", "Inglês"}, {"DE", "Alemão"}, {"ES", "Espanhol"},
+        {"FR", "Francês"}, {"IT", "Italiano"}, {"LA", "Latim"},
+    };
+    for (const auto& i : kIdiomas)
+        if (codigo == QLatin1String(i.codigo)) return u(i.nome);
+    return QStringLiteral("Outro");
+}
+
+QString Trunca(const QString& texto, int quantidade)
+{
+    return texto.left(quantidade);
+}
+
+QString DataISO(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QString(QLatin1String(""));
+    const QString formato = FormatosData().dataCurta;
+    QDate data = QDate::fromString(t, formato);
+    if (!data.isValid()) {
+        // A date-time text: the date is what precedes the time.
+        const qsizetype espaco = t.indexOf(QLatin1Char(' '));
+        if (espaco > 0) data = QDate::fromString(t.left(espaco), formato);
+    }
+    if (!data.isValid()) throw plat::Exception(u("'%1' não é uma data válida").arg(texto));
+    return data.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString NomePaisNorva(const QString& nome)
+{
+    if (nome.isEmpty()) return u("Não Informado");
+    const auto* p = buscaPais(nome);
+    return p ? p->second : QStringLiteral("Outro");
+}
+
+QString CodigoPaisNorva(const QString& nome)
+{
+    if (nome.isEmpty()) return QStringLiteral("99");
+    const auto* p = buscaPais(nome);
+    return p && !p->first.isEmpty() ? p->first : QStringLiteral("ZZ");
+}
+
+QString TMapaCodigo::Palavra(const QVariant& codigo) const
+{
+    const QString texto = textoDe(codigo);
+    const auto resto = [this](const char* especial) {
+        const char* p = especial ? especial : outro;
+        return p ? u(p) : QString();
+    };
+    if (chave == Texto) {
+        for (const TItem& i : itens)
+            if (texto == QLatin1String(i.codigo)) return u(i.palavra);
+        return resto(nullptr);
+    }
+    bool ok = false;
+    const int numero = texto.trimmed().toInt(&ok, 10);
+    if (!ok) return resto(naoNumerico);
+    for (const TItem& i : itens)
+        if (numero == QByteArray(i.codigo).toInt()) return u(i.palavra);
+    return resto(nullptr);
+}
+
+// ---- Step builders ------------------------------------------------------------------------------------
+
+namespace {
+TPasso passo(TAcao acao, const char* atributo, const char* campo)
+{
+    TPasso p;
+    p.acao = acao;
+    p.atributo = u(atributo);
+    if (campo) p.campo = u(campo);
+    return p;
+}
+} // namespace
+
+TPasso Valor(const char* atributo, const char* campo) { return passo(TAcao::Valor, atributo, campo); }
+TPasso ValorNaoVazio(const char* atributo, const char* campo) { return passo(TAcao::ValorNaoVazio, atributo, campo); }
+TPasso Texto(const char* atributo, const char* campo) { return passo(TAcao::Texto, atributo, campo); }
+TPasso Inteiro(const char* atributo, const char* campo) { return passo(TAcao::Inteiro, atributo, campo); }
+TPasso InteiroNaoVazio(const char* atributo, const char* campo) { return passo(TAcao::InteiroNaoVazio, atributo, campo); }
+TPasso IdiomaSempre(const char* atributo, const char* campo) { return passo(TAcao::IdiomaSempre, atributo, campo); }
+TPasso Data(const char* atributo, const char* campo) { return passo(TAcao::Data, atributo, campo); }
+TPasso Contexto(const char* atributo, const char* campo) { return passo(TAcao::Contexto, atributo, campo); }
+TPasso PaginasCapitulo(const char* atributo) { return passo(TAcao::PaginasCapitulo, atributo, nullptr); }
+TPasso EdicaoEvento(const char* atributo) { return passo(TAcao::EdicaoEvento, atributo, "EDICAO_ANAIS"); }
+
+TPasso Fixo(const char* atributo, const char* palavra)
+{
+    TPasso p = passo(TAcao::Fixo, atributo, nullptr);
+    p.palavra = u(palavra);
+    return p;
+}
+
+TPasso Mapa(const char* atributo, const char* campo, const TMapaCodigo& mapa)
+{
+    TPasso p = passo(TAcao::Mapa, atributo, campo);
+    p.mapa = &mapa;
+    return p;
+}
+
+TPasso SimNao(const char* atributo, const char* campo, const char* outro)
+{
+    TPasso p = passo(TAcao::SimNao, atributo, campo);
+    p.palavra = u(outro);
+    return p;
+}
+
+TPasso Pais() { return passo(TAcao::Pais, "pais", "DSC_ABREV"); }
+TPasso Idioma() { return passo(TAcao::Idioma, "idioma", "COD_IDIOMA"); }
+TPasso Meio() { return passo(TAcao::Meio, "divulgacao", "TPO_MEIO"); }
+TPasso Url() { return passo(TAcao::Valor, "url", "URL_PRODUCAO"); }
+TPasso Observacao() { return passo(TAcao::Observacao, "observacao", "TXT_OBSERVACAO"); }
+
+TPasso Direto(TPasso p)
+{
+    p.direto = true;
+    return p;
+}
+
+// ---- Production writer ---------------------------------------------------------------------------------
+
+TProducaoTipo::TProducaoTipo(TExecucaoXML& execucao, const TDescricaoTipo& tipo, const TVarianteTipo& variante,
+                             TXMLNode& elementoFamilia, const quorel::ElementDecl& familia)
+    : TProducoes(execucao), m_tipo(tipo), m_variante(variante), m_elementoFamilia(elementoFamilia), m_familia(familia)
+{
+}
+
+void TProducaoTipo::preencheContexto()
+{
+    TErroProducao& contexto = Execucao.ErroProducao();
+    contexto.Tipo = m_tipo.rotulo;
+    contexto.TipoContexto = m_tipo.contexto;
+    contexto.Titulo = textoDe(TabelaProducoes->Campo(QStringLiteral("TXT_TITULO_PRODUCAO")).AsVariant());
+}
+
+void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
+{
+    TTabelaExportacao& producao = *TabelaProducoes;
+    m_seqProducao = producao.Campo(QStringLiteral("SEQ_PRODUCAO")).AsVariant();
+
+    if (m_tipo.contextoAntesDoElemento) preencheContexto();
+    // The family element exists only once one of its productions is written.
+    if (m_elementoFamilia.IsNull())
+        m_elementoFamilia = Execucao.ProducaoIntelectual(raiz).ChildNode(QLatin1String(m_familia.tag));
+    TXMLNode elemento = TXMLNodeCollection(m_elementoFamilia, *m_tipo.elemento).AddNode();
+    if (!m_tipo.contextoAntesDoElemento) preencheContexto();
+
+    AtribuirValor(elemento, QStringLiteral("nome_producao"), producao.Campo(QStringLiteral("TXT_TITULO_PRODUCAO")).AsVariant());
+    const QVariant ano = producao.Campo(QStringLiteral("ANO_PRODUCAO")).AsVariant();
+    if (!ehVazio(ano)) AtribuirValor(elemento, QStringLiteral("ano_producao"), ano);
+
+    for (const TPasso& p : m_variante.producao) executa(p, elemento, &producao);
+
+    TTabelaExportacao& detalhe = Execucao.TabelaSessao(Pasta, m_variante.arquivoDetalhe);
+    if (!detalhe.Vazia()) {
+        // A production without a detail row of its own reads every detail field as null.
+        TTabelaExportacao* registro = detalhe.PosicionaProducao(m_seqProducao) ? &detalhe : nullptr;
+        for (const TPasso& p : m_variante.detalhe) executa(p, elemento, registro);
+    }
+
+    const quorel::ElementDecl& autorDecl = *m_tipo.elemento->item;
+    for (const TAutoria& a : Execucao.Autorias(Pasta, m_seqProducao)) {
+        TXMLNode autor = TXMLNodeCollection(elemento, autorDecl).AddNode();
+        if (!ehVazio(a.seqCoautor)) autor.SetAttribute(QStringLiteral("id_autor"), qint32(a.seqCoautor.toInt()));
+        if (!ehVazio(a.ordem)) {
+            bool ok = false;
+            const int ordem = a.ordem.toString().trimmed().toInt(&ok);
+            if (!ok) throw plat::Exception(u("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
+            autor.SetAttribute(QStringLiteral("ordem_autor"), qint32(ordem));
+        }
+    }
+}
+
+void TProducaoTipo::atribui(const TPasso& passo, TXMLNode& elemento, const QVariant& valor)
+{
+    if (!passo.direto) {
+        AtribuirValor(elemento, passo.atributo, valor);
+        return;
+    }
+    if (!valor.isValid()) return;
+    if (valor.metaType().id() == QMetaType::Int)
+        elemento.SetAttribute(passo.atributo, qint32(valor.toInt()));
+    else
+        elemento.SetAttribute(passo.atributo, TextoValorXML(valor));
+}
+
+void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExportacao* registro)
+{
+    const auto valor = [&]() -> QVariant { return registro ? registro->Campo(passo.campo).AsVariant() : QVariant(); };
+    const auto inteiro = [&]() -> int { return registro ? registro->Campo(passo.campo).AsInteger() : 0; };
+
+    switch (passo.acao) {
+    case TAcao::Valor:
+        atribui(passo, elemento, valor());
+        break;
+    case TAcao::ValorNaoVazio: {
+        const QVariant v = valor();
+        if (!ehVazio(v)) atribui(passo, elemento, v);
+        break;
+    }
+    case TAcao::Texto:
+        atribui(passo, elemento, textoDe(valor()));
+        break;
+    case TAcao::Inteiro:
+        atribui(passo, elemento, ehVazio(valor()) ? 0 : inteiro());
+        break;
+    case TAcao::InteiroNaoVazio:
+        if (!ehVazio(valor())) atribui(passo, elemento, inteiro());
+        break;
+    case TAcao::Fixo:
+        atribui(passo, elemento, passo.palavra);
+        break;
+    case TAcao::Mapa: {
+        const QString palavra = passo.mapa->Palavra(valor());
+        if (!palavra.isNull()) atribui(passo, elemento, palavra);
+        break;
+    }
+    case TAcao::Pais: {
+        const QVariant v = valor();
+        if (!ehVazio(v)) atribui(passo, elemento, NomePaisNorva(textoDe(v)));
+        break;
+    }
+    case TAcao::Idioma: {
+        const QVariant v = valor();
+        if (!ehVazio(v)) atribui(passo, elemento, NomeIdioma(textoDe(v)));
+        break;
+    }
+    case TAcao::Meio: {
+        const QVariant v = valor();
+        if (!ehVazio(v)) atribui(passo, elemento, NomeMeio(textoDe(v)));
+        break;
+    }
+    case TAcao::IdiomaSempre: {
+        const QVariant v = valor();
+        PrepararContexto(passo.atributo, v);
+        atribui(passo, elemento, NomeIdioma(textoDe(v)));
+        break;
+    }
+    case TAcao::Observacao:
+        atribui(passo, elemento, Trunca(textoDe(valor()), 246));
+        break;
+    case TAcao::SimNao: {
+        const QString v = textoDe(valor());
+        atribui(passo, elemento, v == QLatin1String("S") ? QStringLiteral("Sim")
+                                 : v == QLatin1String("N") ? u("Não")
+                                                           : passo.palavra);
+        break;
+    }
+    case TAcao::Data: {
+        const QVariant v = valor();
+        PrepararContexto(passo.atributo, v);
+        atribui(passo, elemento, DataISO(textoDe(v)));
+        break;
+    }
+    case TAcao::Contexto:
+        PrepararContexto(passo.atributo, valor());
+        break;
+    case TAcao::PaginasCapitulo: {
+        if (!registro) break;
+        TField& inicial = registro->Campo(QStringLiteral("NRO_PAGINA_INICIAL_CAP"));
+        TField& final = registro->Campo(QStringLiteral("NRO_PAGINA_FINAL_CAP"));
+        if (ehVazio(inicial.AsVariant()) && ehVazio(final.AsVariant())) break;
+        // Each set replaces the previous value and runs the checks on it.
+        atribui(passo, elemento, inicial.AsVariant());
+        atribui(passo, elemento, inicial.AsInteger());
+        atribui(passo, elemento, final.AsVariant());
+        if (!final.IsNull()) atribui(passo, elemento, final.AsInteger());
+        if (!inicial.IsNull() && !final.IsNull()) atribui(passo, elemento, final.AsInteger() - inicial.AsInteger() + 1);
+        break;
+    }
+    case TAcao::EdicaoEvento: {
+        // Only this production's own row counts; without one (or without the file) nothing is
+        // known about the edition.
+        QVariant edicao;
+        const QString arquivo = QStringLiteral("Producao_EdicaoAnais.cds");
+        if (plat::fileExistsNoCase(plat::withSlash(Pasta), arquivo)) {
+            TTabelaExportacao& edicoes = Execucao.TabelaSessao(Pasta, arquivo);
+            if (edicoes.PosicionaProducao(m_seqProducao)) edicao = edicoes.Campo(passo.campo).AsVariant();
+        }
+        atribui(passo, elemento, edicao);
+        break;
+    }
+    }
+}
+
+// ---- Family and kind dispatch -----------------------------------------------------------------------------
+
+int TProducoes::ContaProducoes(const QString& prefixo)
+{
+    QString literal = prefixo;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    Producoes->SetFilter(kPrefixoFiltro + literal + QStringLiteral("%'"));
+    Producoes->SetFiltered(true);
+    Producoes->First();
+    return Producoes->RecordCount();
+}
+
+void TProducoes::GerarFamilia(const TDescricaoFamilia& descricao, IXMLQuorel_docente raiz)
+{
+    TExecucaoXML& execucao = Execucao;
+    plat::TClientDataSet& producoes = *Producoes;
+    TXMLNode elementoFamilia;
+    for (const TDescricaoTipo* tipo : descricao.tipos) {
+        for (const TVarianteTipo& variante : tipo->variantes) {
+            if (ContaProducoes(variante.prefixo) <= 0) continue;
+            for (; !producoes.Eof(); producoes.Next()) {
+                TProducaoTipo escritor(execucao, *tipo, variante, elementoFamilia, *descricao.elemento);
+                escritor.Pasta = Pasta;
+                escritor.Producoes = Producoes;
+                escritor.TabelaProducoes = TabelaProducoes;
+                // One production's failure ends that production only; every listed error counts.
+                try {
+                    escritor.Gerar(raiz);
+                } catch (const EAtributoObrigatorioVazio&) {
+                    execucao.ContaErro(MensagemCategoria(TCategoriaErro::ObrigatorioVazio));
+                } catch (const EAtributoNaoEhNumerico&) {
+                    execucao.ContaErro(MensagemCategoria(TCategoriaErro::NaoNumerico));
+                } catch (const EAtributoNaoEhString&) {
+                    execucao.ContaErro(MensagemCategoria(TCategoriaErro::NaoAlfanumerico));
+                } catch (const EGenerico&) {
+                    // counted and listed when it was raised
+                } catch (...) {
+                    execucao.ContaErro(MensagemCategoria(TCategoriaErro::FalhaProducoes));
+                }
+            }
+        }
+    }
+}
+
+void TProducoes::Gerar(IXMLQuorel_docente raiz)
+{
+    m_producoes = std::make_unique<TTabelaExportacao>(
+        plat::pathNoCase(plat::withSlash(Pasta), QStringLiteral("En_Producao_Cientif_Tecnol.cds")));
+    TabelaProducoes = m_producoes.get();
+    Producoes = &m_producoes->Tabela();
+
+    if (ContaProducoes(QStringLiteral("1")) > 0) executaFamilia<TProducaoBibliografica>(raiz);
+    if (ContaProducoes(QStringLiteral("3")) > 0) executaFamilia<TProducaoArtistica>(raiz);
+    if (ContaProducoes(QStringLiteral("2")) > 0)
+        executaFamilia<TProducaoTecnica>(raiz);
+    else if (ContaProducoes(QStringLiteral("133")) > 0)
+        executaFamilia<TProducaoTecnica>(raiz);
+    Producoes->SetFiltered(false);
+}
+
+template <class TFamilia>
+void TProducoes::executaFamilia(IXMLQuorel_docente raiz)
+{
+    TFamilia escritor(Execucao);
+    escritor.Pasta = Pasta;
+    escritor.Producoes = Producoes;
+    escritor.TabelaProducoes = TabelaProducoes;
+    escritor.GerarProducoes(raiz);
+    Producoes->SetFiltered(false);
+}
+
+std::vector<const TDescricaoFamilia*> FamiliasProducao()
+{
+    return {&TProducaoBibliografica::Familia(), &TProducaoArtistica::Familia(), &TProducaoTecnica::Familia()};
+}
