@@ -1,6 +1,8 @@
 /* The one call between the module and the viewer library (libVitrumExpNorvaViewer.so),
  * shared by both sides. Plain C: the library is loaded with dlopen for each preview,
- * the operation looked up by name, called and the library unloaded again.
+ * the operation looked up by name, called and the library released with dlclose. The
+ * library is linked with -z nodelete: Qt keeps pointers into any library that used it,
+ * so its code stays mapped; everything the call builds is torn down before it returns.
  *
  *   int32_t ViewerCurriculoAc(void* AppHandle, void* Database,
  *                             const TParametrosVisualizacao* ParametrosVisualizacao);

@@ -1,4 +1,4 @@
-// Library start-up, unload and the one export the module looks up.
+// The one export the module looks up, and the release of everything a call built.
 #include "components/utkvButton.h"
 #include "components/utkvInterfaceVisual.h"
 #include "platform/Exceptions.h"
@@ -13,31 +13,18 @@
 
 namespace {
 
-// The viewer's data module lives from load to unload.
+// The viewer's data module lives for one call: the module loads the library for a call and
+// releases it afterwards (the code stays mapped, see the build file), so each call starts
+// from fresh tables.
 std::unique_ptr<TfnrvCPViewerDMPrincipal>& dataModule()
 {
     static std::unique_ptr<TfnrvCPViewerDMPrincipal> dm;
     return dm;
 }
 
-__attribute__((constructor)) void aoCarregar()
-{
-    try {
-        dataModule() = std::make_unique<TfnrvCPViewerDMPrincipal>();
-    } catch (...) {
-        std::fprintf(stderr, "VitrumExpNorvaViewer: falha na carga da biblioteca\n");
-    }
-}
-
-__attribute__((destructor)) void aoDescarregar()
-{
-    try {
-        RemoveInterfaceVisual();
-        RemoveFiltroTeclado();
-        dataModule().reset();
-    } catch (...) {
-    }
-}
+// There is no unload hook: the library stays mapped until the process ends (see the
+// build file), and every call already leaves nothing of it hooked into the application.
+// At exit Qt may be gone, so nothing here touches it then.
 
 QString texto(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -68,7 +55,7 @@ extern "C" __attribute__((visibility("default"))) int32_t ViewerCurriculoAc(void
         par.PastaTabelas = texto(p->PastaTabelas);
         par.PastaSessao = texto(p->PastaSessao);
         par.MostraResultado = p->MostraResultado != 0;
-        if (!dataModule()) dataModule() = std::make_unique<TfnrvCPViewerDMPrincipal>();
+        dataModule() = std::make_unique<TfnrvCPViewerDMPrincipal>();
         InstalaInterfaceVisual();
         ExecutaViewerCurriculo(static_cast<QObject*>(AppHandle), par, *dataModule());
     } catch (const std::exception& e) {
@@ -78,6 +65,7 @@ extern "C" __attribute__((visibility("default"))) int32_t ViewerCurriculoAc(void
         resultado = VIEWER_ERRO;
     }
     try {
+        dataModule().reset();
         desligaDaAplicacao();
     } catch (...) {
         resultado = VIEWER_ERRO;
