@@ -7,3 +7,7 @@ target_link_libraries(dex_export_fixture PUBLIC dex_export dex_export_xsd dex_te
 dex_add_test(test_export_driver LABEL export
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportDriverTest.cpp
   LIBS dex_export_fixture GTest::gtest_main)
+
+dex_add_test(test_export_general LABEL export
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportGeneralTest.cpp
+  LIBS dex_export_fixture GTest::gtest_main)
