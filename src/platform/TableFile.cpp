@@ -172,7 +172,7 @@ void readColumns(Reader& r, TRowStore& st, const std::vector<std::uint32_t>& row
         switch (col.kind) {
         case ColumnKind::I32: {
             const char* p = r.take(std::uint64_t(n) * 4);
-            if (identity) std::memcpy(col.i32.data(), p, n * 4);
+            if (identity && n) std::memcpy(col.i32.data(), p, n * 4);
             else for (std::size_t i = 0; i < n; ++i) std::memcpy(&col.i32[rowSlots[i]], p + i * 4, 4);
             if (col.type == ftBoolean)
                 for (std::uint32_t s : rowSlots) col.i32[s] = col.i32[s] != 0;
@@ -180,13 +180,13 @@ void readColumns(Reader& r, TRowStore& st, const std::vector<std::uint32_t>& row
         }
         case ColumnKind::I64: {
             const char* p = r.take(std::uint64_t(n) * 8);
-            if (identity) std::memcpy(col.i64.data(), p, n * 8);
+            if (identity && n) std::memcpy(col.i64.data(), p, n * 8);
             else for (std::size_t i = 0; i < n; ++i) std::memcpy(&col.i64[rowSlots[i]], p + i * 8, 8);
             break;
         }
         case ColumnKind::F64: {
             const char* p = r.take(std::uint64_t(n) * 8);
-            if (identity) std::memcpy(col.f64.data(), p, n * 8);
+            if (identity && n) std::memcpy(col.f64.data(), p, n * 8);
             else for (std::size_t i = 0; i < n; ++i) std::memcpy(&col.f64[rowSlots[i]], p + i * 8, 8);
             break;
         }
