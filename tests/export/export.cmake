@@ -15,3 +15,7 @@ dex_add_test(test_export_general LABEL export
 dex_add_test(test_export_productions LABEL export
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportProductionTest.cpp
   LIBS dex_export_fixture GTest::gtest_main)
+
+dex_add_test(test_export_golden LABEL export
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportGoldenTest.cpp
+  LIBS dex_export_fixture GTest::gtest_main)
