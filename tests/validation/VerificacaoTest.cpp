@@ -1,0 +1,257 @@
+#include "validation/uDexDataModuloErrosAvisos.h"
+#include "data/uDexArmazem.h"
+#include "data/uDexCatalogo.h"
+#include "module/uDexGlobal.h"
+#include "platform/FileOps.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <functional>
+
+using plat::TClientDataSet;
+
+namespace {
+
+// A private module folder with the installed tables and an open session of the sample's
+// professor, programme and year.
+class Verificacao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciaAmbienteParaTestes();
+        testsupport::copyTree(testsupport::moduleDir() + "/Tabelas", inst.path() + "/Tabelas");
+        IniciaAmbiente("Vitrum", inst.path() + "/libProQuorelProfessor.so");
+        DadosSessao[0] = "7730512946813827";
+        DadosSessao[1] = "2003";
+        DadosSessao[11] = QString::fromUtf8("Marília Conceição D'Ávila Prates");
+        DadosSessao[12] = "31004016002P7";
+        IniciaPastasSessao();
+        {   // the levels of training, copied from the CV at session start
+            TClientDataSet n;
+            dexcat::CriaTabela(n, "En_Nivel_Form");
+            for (const char* nivel : {"1", "4", "9"}) {
+                n.Append();
+                n.SetFieldValue("COD_NIVEL_FORM", nivel);
+                n.SetFieldValue("DSC_NIVEL_FORM", QString("Nível ") + nivel);
+                n.Post();
+            }
+            SalvaTabela(n, "En_Nivel_Form", false);
+        }
+        grava("Fl_Formacao_Maxima", [](TClientDataSet& t) {
+            t.Append();
+            t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+            t.SetFieldValue("Seq_Form", 1);
+            t.SetFieldValue("COD_NIVEL_FORM", "4");
+            t.SetFieldValue("ANO_TER_FORM", "1998");
+            t.SetFieldValue("COD_INST", "000000008841");
+            t.SetFieldValue("COD_AREA_CONHEC", "10300007");
+            t.SetFieldValue("dsc_pais", "Brasil");
+            t.Post();
+        });
+        grava("En_Recurso_Humano", [](TClientDataSet& t) {
+            t.Append();
+            t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+            t.SetFieldValue("NME_RH", QString::fromUtf8("Marília Conceição D'Ávila Prates"));
+            t.Post();
+        });
+        grava("Fl_Outra_Atuacao", [](TClientDataSet& t) { outraAtuacao(t, "Banca de mestrado", "01", "02", "BRA"); });
+        grava("En_Treinamento", [](TClientDataSet& t) { treinamento(t, "1", "4", "1", "2003", "UFVAN"); });
+        grava("Fl_Producoes_Selecionadas", [](TClientDataSet& t) {
+            producao(t, 10, "121", "Trabalho completo em anais");
+            producao(t, 11, "111", "Artigo em periódico");
+        });
+        grava("Producao_EdicaoAnais", [](TClientDataSet& t) {
+            t.Append();
+            t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+            t.SetFieldValue("SEQ_PRODUCAO", 10);
+            t.SetFieldValue("EDICAO_ANAIS", "XII");
+            t.SetFieldValue("TITULO_ANAIS", "Anais do XII Encontro");
+            t.Post();
+        });
+    }
+    void TearDown() override { ReiniciaAmbienteParaTestes(); }
+
+    static void grava(const QString& nome, const std::function<void(TClientDataSet&)>& preenche)
+    {
+        TClientDataSet t;
+        dexcat::CriaTabela(t, nome);
+        preenche(t);
+        SalvaTabela(t, nome, true);
+    }
+    static void outraAtuacao(TClientDataSet& t, const char* comentario, const char* local, const char* tipo, const char* pais)
+    {
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+        t.SetFieldValue("ANO_BASE", "2003");
+        t.SetFieldValue(QString::fromUtf8("Comentário"), QString::fromUtf8(comentario));
+        if (local) t.SetFieldValue("IdLocal_Atividade", local);
+        if (tipo) t.SetFieldValue("IdTipo_Atividade", tipo);
+        if (pais) t.SetFieldValue("Sgl_Pais", pais);
+        t.Post();
+    }
+    static void treinamento(TClientDataSet& t, const char* seq, const char* nivel, const char* mes, const char* ano, const char* inst)
+    {
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+        t.SetFieldValue("SEQ_TREINAMENTO", seq);
+        if (nivel) t.SetFieldValue("COD_NIVEL_FORM", nivel);
+        t.SetFieldValue("MES_INI", mes);
+        t.SetFieldValue("ANO_INIC", ano);
+        t.SetFieldValue("COD_AREA_CONHEC", "10300007");
+        if (inst) t.SetFieldValue("NME_INST", inst);
+        t.SetFieldValue("SGL_PAIS", "BRA");
+        t.Post();
+    }
+    static void producao(TClientDataSet& t, int seq, const char* tipo, const char* titulo)
+    {
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+        t.SetFieldValue("SEQ_PRODUCAO", seq);
+        t.SetFieldValue("COD_TIPO_PRODUCAO", tipo);
+        t.SetFieldValue("Titulo_Producao", QString::fromUtf8(titulo));
+        t.Post();
+    }
+    QStringList textos(const TdtmDexModuloErrosAvisos& m)
+    {
+        QStringList l;
+        for (const auto& e : m.Erros()) l << e.texto;
+        return l;
+    }
+    QTemporaryDir inst;
+};
+
+} // namespace
+
+TEST_F(Verificacao, CompleteSessionHasNoErrorsAndEverySectionIsClean)
+{
+    TdtmDexModuloErrosAvisos m;
+    int gravacoes = 0;
+    m.GravaSessao = [&] { ++gravacoes; };
+    EXPECT_EQ(m.VerificaErros(), 0) << textos(m).join("\n").toStdString();
+    EXPECT_EQ(gravacoes, 1);
+    ASSERT_EQ(m.Secoes().size(), 4u);
+    const char* nomes[] = {"Formacao", "OutraAtuacao", "Treinamento", "ProducaoIntelectual"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m.Secoes()[size_t(i)].nome, nomes[i]);
+        EXPECT_EQ(m.Secoes()[size_t(i)].estado, TEstadoSecao::SemErros);
+        EXPECT_EQ(TdtmDexModuloErrosAvisos::MensagemSecao(m.Secoes()[size_t(i)]), "Sem Erros");
+    }
+    EXPECT_EQ(m.Secoes()[0].legenda, QString::fromUtf8("Formação acadêmica"));
+}
+
+TEST_F(Verificacao, MissingFieldsAreListedPerRecordWithTitlesAndKeys)
+{
+    grava("Fl_Outra_Atuacao", [](TClientDataSet& t) {
+        outraAtuacao(t, "Banca completa", "01", "02", "BRA");
+        outraAtuacao(t, "Parecerista", nullptr, "03", nullptr);
+    });
+    grava("En_Treinamento", [](TClientDataSet& t) { treinamento(t, "7", "Q", "3", "2003", nullptr); });
+    TdtmDexModuloErrosAvisos m;
+    EXPECT_EQ(m.VerificaErros(), 4) << textos(m).join("\n").toStdString();
+    const auto& outra = m.Secoes()[1];
+    EXPECT_EQ(outra.estado, TEstadoSecao::ComErros);
+    ASSERT_EQ(outra.registros.size(), 1u);
+    EXPECT_EQ(outra.registros[0].titulo, "Parecerista");
+    EXPECT_EQ(m.Erros()[0].texto, "Erro 6: Indique a entidade em que a atividade foi exercida.");
+    EXPECT_EQ(m.Erros()[1].texto, QString::fromUtf8("Erro 8: Indique o país em que a atividade foi exercida."));
+    EXPECT_EQ(m.Erros()[0].chaves.size(), 1);
+    // Training: unknown level (calculated NIVEL empty) and no institution.
+    const auto& trein = m.Secoes()[2];
+    ASSERT_EQ(trein.registros.size(), 1u);
+    EXPECT_EQ(trein.registros[0].titulo, QString::fromUtf8("Não Existe Informação"));
+    EXPECT_EQ(m.Erros()[2].seqMsg, 10);
+    EXPECT_EQ(m.Erros()[3].seqMsg, 14);
+    EXPECT_EQ(m.Erros()[3].chaves, (QVariantList{"7730512946813827", "7"}));
+    EXPECT_EQ(TdtmDexModuloErrosAvisos::MensagemSecao(trein), "Clique sobre os erros");
+    const QStringList rel = m.Relatorio();
+    EXPECT_TRUE(rel.contains(QString::fromUtf8("Outras atuações")));
+    EXPECT_TRUE(rel.contains("    Erro 6: Indique a entidade em que a atividade foi exercida."));
+}
+
+TEST_F(Verificacao, FormationCalculatedFieldsAndResearcherName)
+{
+    grava("Fl_Formacao_Maxima", [](TClientDataSet& t) {
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+        t.SetFieldValue("Seq_Form", 1);
+        t.SetFieldValue("COD_NIVEL_FORM", "4");
+        t.SetFieldValue("ANO_TER_FORM", "1998");
+        t.SetFieldValue("COD_AREA_CONHEC", "10300007");
+        t.SetFieldValue("dsc_pais", "Brasil");
+        t.Post();   // no institution at all
+    });
+    grava("En_Recurso_Humano", [](TClientDataSet& t) {
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", "7730512946813827");
+        t.Post();   // no recorded name
+    });
+    TdtmDexModuloErrosAvisos m;
+    EXPECT_EQ(m.VerificaErros(), 1);
+    EXPECT_EQ(m.Erros()[0].seqMsg, 3);
+    EXPECT_EQ(m.Secoes()[0].registros[0].titulo, "Pesquisador");
+}
+
+TEST_F(Verificacao, OnlyWorksInProceedingsAreCheckedAndKeysComeFromTheProduction)
+{
+    grava("Fl_Producoes_Selecionadas", [](TClientDataSet& t) {
+        producao(t, 10, "121", "Trabalho com anais");
+        producao(t, 12, "122", QString(QString::fromUtf8("Resumo sem edição ") + QString(120, 'x')).toUtf8().constData());
+        producao(t, 13, "211", "Livro sem anais");
+    });
+    TdtmDexModuloErrosAvisos m;
+    EXPECT_EQ(m.VerificaErros(), 2) << textos(m).join("\n").toStdString();
+    const auto& p = m.Secoes()[3];
+    ASSERT_EQ(p.registros.size(), 1u);
+    EXPECT_EQ(p.registros[0].titulo.size(), 100);   // cut to its first 100 characters
+    EXPECT_EQ(m.Erros()[0].chaves, (QVariantList{12}));
+    EXPECT_EQ(m.Erros()[1].chaves, (QVariantList{12}));
+}
+
+TEST_F(Verificacao, AtMostFiftyErrorsAndUncheckedSectionsSaySo)
+{
+    grava("Fl_Outra_Atuacao", [](TClientDataSet& t) {
+        for (int i = 0; i < 30; ++i) outraAtuacao(t, "sem nada", nullptr, nullptr, nullptr);
+    });
+    TdtmDexModuloErrosAvisos m;
+    EXPECT_EQ(m.VerificaErros(), 50);
+    EXPECT_EQ(m.Secoes()[1].estado, TEstadoSecao::ComErros);
+    EXPECT_EQ(m.Secoes()[2].estado, TEstadoSecao::NaoVerificada);
+    EXPECT_EQ(TdtmDexModuloErrosAvisos::MensagemSecao(m.Secoes()[3]), QString::fromUtf8("Sem Revisão"));
+    EXPECT_EQ(m.Erros().back().numero, 50);
+}
+
+TEST_F(Verificacao, AFailingRuleOrAMissingCatalogueNeverPassesAsNoErrors)
+{
+    {   // a rule naming a field the table lacks
+        TClientDataSet c;
+        ASSERT_TRUE(CarregaTabela(c, "Fl_MensagensErros", mbTabelas, false));
+        c.First();
+        c.Edit();
+        c.SetFieldValue("NME_CAMPO", "CAMPO_QUE_NAO_EXISTE");
+        c.Post();
+        SalvaTabela(c, "Fl_MensagensErros", false);
+        TdtmDexModuloErrosAvisos m;
+        EXPECT_GE(m.VerificaErros(), 1);
+        EXPECT_TRUE(m.FalhaVerificacao().contains("CAMPO_QUE_NAO_EXISTE"));
+        EXPECT_EQ(m.Erros().back().seqMsg, 0);
+    }
+    {   // no catalogue in the tables folder, nor its pristine copy
+        QFile::remove(Ambiente().pastaTabelas + "Fl_MensagensErros.cds");
+        QFile::setPermissions(PastaOriginais() + "Fl_MensagensErros.cds", QFile::WriteOwner | QFile::ReadOwner);
+        QFile::remove(PastaOriginais() + "Fl_MensagensErros.cds");
+        TdtmDexModuloErrosAvisos m;
+        EXPECT_EQ(m.VerificaErros(), 1);
+        EXPECT_TRUE(m.Erros()[0].texto.contains("Fl_MensagensErros"));
+    }
+}
+
+TEST_F(Verificacao, EditionTableIsCreatedEmptyWhenMissing)
+{
+    QFile::remove(Ambiente().pastaSessao + "Producao_EdicaoAnais.cds");
+    TdtmDexModuloErrosAvisos m;
+    EXPECT_EQ(m.VerificaErros(), 2);   // the work in proceedings has no edition now
+    EXPECT_TRUE(plat::fileExistsNoCase(Ambiente().pastaSessao, "Producao_EdicaoAnais.cds"));
+}
