@@ -78,6 +78,8 @@ TfDexErrosXML::TfDexErrosXML(QWidget* owner)
     btnConfirma->setGlyph(RecursoImagem(QStringLiteral("btn_OK")));
     btnConfirma->setNumGlyphs(2);
     btnConfirma->OnClick = [this](QObject*) { btnConfirmaClick(); };
+    // The buttons size themselves to their captions; the layout keeps that size.
+    for (TtkvButton* b : {btnImprimir, btnConfirma}) b->setFixedSize(std::max(50, b->width()), 46);
     barra->addWidget(btnConfirma);
     layout->addWidget(pnlBarraBotoes);
 

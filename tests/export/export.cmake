@@ -19,3 +19,7 @@ dex_add_test(test_export_productions LABEL export
 dex_add_test(test_export_golden LABEL export
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportGoldenTest.cpp
   LIBS dex_export_fixture GTest::gtest_main)
+
+dex_add_test(test_export_window LABEL export GUI
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ErrosXMLWindowTest.cpp
+  LIBS dex_export_fixture dex_export_ui dex_testgui Qt6::PrintSupport)
