@@ -484,4 +484,50 @@ TEST(ModuleEntry, UsesTheSessionFoldersAndShowsTheReport)
     Ambiente() = anterior;
 }
 
+// ---- The installation's own tables folder ---------------------------------------------------------------
+
+TEST(InstallationTables, TheShippedRulesAndCountriesServeAValidSession)
+{
+    Sessao s;
+    for (const char* codigo : {"111", "131", "132", "121", "1A1", "1B1", "141", "1Z1", "311", "321", "331", "341", "351",
+                               "361", "371", "3Z1", "133", "2D1", "241", "2A1", "2B1", "211", "2C1", "221", "231",
+                               "2E1", "2F1", "2G1", "2H1", "2I1", "2J1", "2Z1"})
+        s.producao(QString::fromLatin1(codigo), {{"DSC_ABREV", "Brasil"}, {"COD_IDIOMA", "PT"}, {"TPO_MEIO", "I"}});
+    s.linhas(QStringLiteral("Fl_Outra_Atuacao")) = {{{"IdLocal_Atividade", "1"}, {"Dsc_Pais", "Brasil"}}};
+    s.grava();
+    const QString instalacao = testsupport::moduleDir() + QStringLiteral("/Tabelas/");
+    for (const char* arquivo : {kArquivoRegrasProducao, kArquivoPaises}) {
+        ASSERT_TRUE(QFile::exists(instalacao + QLatin1String(arquivo))) << arquivo;
+        QFile::remove(s.pastaTabelas() + QLatin1String(arquivo));
+        ASSERT_TRUE(QFile::copy(instalacao + QLatin1String(arquivo), s.pastaTabelas() + QLatin1String(arquivo)));
+    }
+    const TResultadoExportacaoXML r = s.exporta();
+    EXPECT_EQ(r.erros, 0) << r.relatorio.toStdString();
+    EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
+    const IXMLQuorel_docente raiz = carrega(s.arquivoSaida());
+    EXPECT_EQ(elementos(raiz, QStringLiteral("outra_atuacao")).value(0).AttributeText(QStringLiteral("id_pais")), QStringLiteral("BR"));
+}
+
+TEST(InstallationTables, AShippedFileDeletedFromTheTablesFolderComesBack)
+{
+    Sessao s;
+    s.producao(QStringLiteral("111"));
+    s.grava();
+    // The session's tables folder is the installation's: its pristine copies restore what a
+    // session close deleted.
+    const QString originais = s.pastaTabelas() + QStringLiteral("Originais/");
+    QDir().mkpath(originais);
+    for (const char* arquivo : {kArquivoRegrasProducao, kArquivoPaises}) {
+        ASSERT_TRUE(QFile::rename(s.pastaTabelas() + QLatin1String(arquivo), originais + QLatin1String(arquivo)));
+    }
+    const TDexAmbiente anterior = Ambiente();
+    Ambiente().pastaTabelas = s.pastaTabelas();
+    const TResultadoExportacaoXML r = s.exporta();
+    Ambiente() = anterior;
+    EXPECT_EQ(r.erros, 0) << r.relatorio.toStdString();
+    EXPECT_TRUE(r.gravado);
+    EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoRegrasProducao)));
+    EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoPaises)));
+}
+
 } // namespace
