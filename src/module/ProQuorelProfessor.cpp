@@ -1,8 +1,10 @@
 // Library start-up, unload and the one export the host looks up.
 #include "components/utkvInterfaceVisual.h"
+#include "data/uvitDatabaseServ.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexGlobal.h"
+#include "module/uDexSessao.h"
 #include "platform/Application.h"
 
 #include <cstdio>
@@ -13,7 +15,9 @@ __attribute__((constructor)) void aoCarregar()
 {
     try {
         IniciaAmbiente(QStringLiteral("Vitrum"));
+        CriaServicoInstituicao();
         InstalaInterfaceVisual();
+        InstalaSessaoDex();
     } catch (...) {
         std::fprintf(stderr, "ProQuorelProfessor: falha na carga da biblioteca\n");
     }
@@ -22,8 +26,10 @@ __attribute__((constructor)) void aoCarregar()
 __attribute__((destructor)) void aoDescarregar()
 {
     try {
+        RemoveSessaoDex();
         RemoveInterfaceVisual();
         LiberaClasses();
+        LiberaServicoInstituicao();
         EsqueceValoresHost();
     } catch (...) {
     }

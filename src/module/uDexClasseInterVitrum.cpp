@@ -1,11 +1,14 @@
 #include "module/uDexClasseInterVitrum.h"
+#include "components/utkvDialogs.h"
 #include "components/utkvRecursos.h"
+#include "module/uDexAbertura.h"
 #include "module/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 
 #include <QByteArray>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -102,19 +105,88 @@ TDexSessao& SessaoDex()
     return s;
 }
 
+const std::array<QString, 6>& LegendasCriacao()
+{
+    static const std::array<QString, 6> legendas = {
+        QStringLiteral("Criando módulo de inicialização"), QStringLiteral("Criando janela principal"),
+        QStringLiteral("Criando módulo de Clientdatasets"), QStringLiteral("Criando módulo de produção"),
+        QStringLiteral("Criando módulo de Projetos"),      QStringLiteral("Criando módulo de erros"),
+    };
+    return legendas;
+}
+
+QString TextoGeracaoInterrompida(const QString& ano)
+{
+    return QStringLiteral("A geração do arquivo de ") + ano + QStringLiteral(" foi ") + QStringLiteral("\n\r")
+        + QStringLiteral("interrompida devido à existência de erros");
+}
+
+QString DetalhesGeracaoInterrompida(const QString& ano, const QString& curso, const QString& instituicao)
+{
+    return QStringLiteral("Para enviar os dados do ano de ") + ano + QStringLiteral(" ao Curso ") + curso
+        + QStringLiteral(" - ") + instituicao + QStringLiteral(", é necessário corrigir os erros encontrados. ");
+}
+
+namespace {
+
+// After the wizard ended with OK: the host's check of the year, then co-authors, the save
+// and the file. A refusal is reported with the year, the course and the institution.
+void ConfirmaSessao(IIVitHost* host)
+{
+    const TDexSessao& s = SessaoDex();
+    const QString ano = DadosSessao[1].toString();
+    bool recusada = host->VerificaCurriculoAno(ano.toInt()) != 0;
+    if (!recusada) {
+        if (s.atualizaCoautores) s.atualizaCoautores();
+        if (s.gravaSessao) s.gravaSessao();
+        if (s.geraArquivo && !s.geraArquivo(s.emailProfessor ? s.emailProfessor() : QString())) recusada = true;
+    }
+    if (recusada)
+        MostraMensagem(TextoGeracaoInterrompida(ano),
+                       DetalhesGeracaoInterrompida(ano, DadosSessao[10].toString(), DadosSessao[8].toString()), true);
+}
+
+} // namespace
+
 void ExecutaModulo(IIVitHost* host)
 {
     const auto [versao, build] = host->VersaoHost();
     const QString idCV = host->IdentificadorCV();
     IniciaConfiguracao(idCV, versao, build);
 
+    const TDexSessao& s = SessaoDex();
     VitObject* database = host->Database();
     if (g_database && g_database->vtbl) g_database->vtbl->release(g_database);
     g_database = database;
-    if (SessaoDex().criaModuloPesquisador)
-        SessaoDex().criaModuloPesquisador(host, g_database);
-    if (SessaoDex().executaSessao)
-        SessaoDex().executaSessao(host);
+    if (!s.criaModuloPesquisador) return;
+    s.criaModuloPesquisador(host, g_database);
+
+    if (!s.escolhePrograma || !s.escolhePrograma(host)) return;
+
+    std::vector<TEtapaCriacao> etapas;
+    for (std::size_t i = 0; i < s.criaObjetos.size(); ++i) {
+        const std::function<void()> cria = s.criaObjetos[i];
+        etapas.push_back({LegendasCriacao()[i], [cria] {
+                              if (cria) cria();
+                          }});
+    }
+    CriaObjetosComAbertura(etapas);
+
+    if (!s.iniciaSessao || !s.iniciaSessao()) return;
+    if (!s.cargaInicial) return;
+    s.cargaInicial();
+    if (!s.executaAssistente) return;
+    // The session close runs whatever the wizard and the confirmation did.
+    try {
+        if (s.executaAssistente()) ConfirmaSessao(host);
+    } catch (...) {
+        try {
+            if (s.fechaSessao) s.fechaSessao();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (s.fechaSessao) s.fechaSessao();
 }
 
 void FinalizaModulo()
@@ -123,8 +195,9 @@ void FinalizaModulo()
         plat::HourGlass ampulheta;
         plat::deleteFiles(Ambiente().pastaTabelas, QStringLiteral("*.cds"));
     }
-    if (SessaoDex().liberaObjetos)
-        SessaoDex().liberaObjetos();
+    const TDexSessao& s = SessaoDex();
+    if (s.liberaObjetos) s.liberaObjetos();
+    if (s.liberaModuloPesquisador) s.liberaModuloPesquisador();
     if (g_database) {
         VitObject* db = g_database;
         g_database = nullptr;
