@@ -1,11 +1,17 @@
 #include "data/DaoQuery.h"
 
+#include "platform/RowStore.h"
+
 #include <QDateTime>
 #include <QSet>
+#include <QStringDecoder>
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 using namespace plat;
 
@@ -79,47 +85,233 @@ bool parseIsoDateTime(const QString& s, QDateTime* out, bool* withTime)
     return true;
 }
 
-// What the values of one column looked like while they were read.
-struct ColumnStats {
+// Fast form of the ISO dates of the CV database ("YYYY-MM-DD", optionally " HH:MM[:SS]"),
+// on UTF-16 text. False when the text is not such a date.
+bool parseIsoCell(const char16_t* p, std::size_t n, std::int64_t* cell, bool* withTime)
+{
+    auto digits = [&](std::size_t at, int count, int* out) {
+        int v = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = p[at + std::size_t(i)];
+            if (c < u'0' || c > u'9') return false;
+            v = v * 10 + (c - u'0');
+        }
+        *out = v;
+        return true;
+    };
+    while (n > 0 && p[n - 1] == u' ') --n;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    if (n < 10 || p[4] != u'-' || p[7] != u'-' || !digits(0, 4, &y) || !digits(5, 2, &mo) || !digits(8, 2, &d)) return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return false;
+    *withTime = false;
+    if (n > 10) {
+        if ((p[10] != u' ' && p[10] != u'T') || n < 16 || p[13] != u':' || !digits(11, 2, &h) || !digits(14, 2, &mi))
+            return false;
+        if (n > 16) {
+            if (n != 19 || p[16] != u':' || !digits(17, 2, &se)) return false;
+        }
+        if (h > 23 || mi > 59 || se > 59) return false;
+        *withTime = true;
+    }
+    *cell = dateTimeToCell(QDateTime(date, QTime(h, mi, se)));
+    return true;
+}
+
+// Length of the leading run of ASCII bytes, eight at a time.
+int asciiPrefix(const char* p, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+    return i;
+}
+
+// The cells of one result column as they were read, before the column's field type is known:
+// a tag per cell and one 64-bit payload (integer, the bits of a double, or the offset of a
+// text in a UTF-16 arena / of a blob in a byte arena). Text is decoded once; the arena is the
+// one the row store then keeps.
+struct RawColumn {
+    enum : std::uint8_t { Null, Int, Real, Text, Blob };
+    struct Cell {
+        std::int64_t val;
+        std::uint32_t len;
+        std::uint8_t tag;
+    };
+    // Cells in fixed blocks: growing never copies what was read.
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<std::unique_ptr<Cell[]>> blocks;
+    std::size_t count = 0;
+    std::vector<char16_t> text;
+    std::vector<char> bytes;
+    bool declaredDate = false;
+    // what the values looked like
     bool sawInt = false, sawReal = false, sawText = false, sawBlob = false;
     bool beyond16 = false, beyond32 = false;
     bool badDate = false, dateWithTime = false;
     int maxLen = 0;
+
+    void read(sqlite3_stmt* s, int c, QStringDecoder& utf8, std::vector<char16_t>& scratch)
+    {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(s, c);
+            sawInt = true;
+            if (v < -32768 || v > 32767) beyond16 = true;
+            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) beyond32 = true;
+            push(Int, v, 0);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(s, c);
+            std::int64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            sawReal = true;
+            push(Real, bits, 0);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            const int n = sqlite3_column_bytes(s, c);
+            // Decoded into a scratch buffer, then appended: the arena grows without a zero fill.
+            // UTF-16 never needs more units than UTF-8 bytes.
+            if (scratch.size() < std::size_t(n)) scratch.resize(std::size_t(n));
+            char16_t* out = scratch.data();
+            int i = asciiPrefix(p, n);
+            for (int k = 0; k < i; ++k) out[k] = char16_t(static_cast<unsigned char>(p[k]));
+            std::size_t units = std::size_t(n);
+            if (i < n) {
+                utf8.resetState();
+                QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(p + i, n - i));
+                units = std::size_t(reinterpret_cast<char16_t*>(end) - out);
+            }
+            const std::size_t at = text.size();
+            if (at + units > std::numeric_limits<std::uint32_t>::max())
+                throw EDatabaseError(QString::fromUtf8("Resultado grande demais"));
+            text.insert(text.end(), out, out + units);
+            sawText = true;
+            if (int(units) > maxLen) maxLen = int(units);
+            if (declaredDate && !badDate) {
+                std::int64_t cell = 0;
+                bool withTime = false;
+                if (!parseIsoCell(out, units, &cell, &withTime)) badDate = true;
+                else if (withTime) dateWithTime = true;
+            }
+            push(Text, std::int64_t(at), std::uint32_t(units));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, c));
+            const int n = sqlite3_column_bytes(s, c);
+            const std::size_t at = bytes.size();
+            bytes.insert(bytes.end(), p, p + n);
+            sawBlob = true;
+            push(Blob, std::int64_t(at), std::uint32_t(n));
+            break;
+        }
+        default:
+            push(Null, 0, 0);
+            break;
+        }
+    }
+    void push(std::uint8_t t, std::int64_t v, std::uint32_t l)
+    {
+        if (count % kBlock == 0) blocks.emplace_back(new Cell[kBlock]);
+        blocks.back()[count % kBlock] = {v, l, t};
+        ++count;
+    }
+    const Cell& cell(std::size_t i) const { return blocks[i / kBlock][i % kBlock]; }
+    std::uint8_t tag(std::size_t i) const { return cell(i).tag; }
+    double real(std::size_t i) const
+    {
+        double d;
+        std::memcpy(&d, &cell(i).val, sizeof d);
+        return d;
+    }
+    QString textAt(std::size_t i) const
+    {
+        return QString(reinterpret_cast<const QChar*>(text.data() + cell(i).val), qsizetype(cell(i).len));
+    }
 };
 
-QVariant readCell(sqlite3_stmt* s, int c, ColumnStats& st)
+// Moves a raw column into a row-store column of its field type (the store's cell encodings).
+void fillColumn(Column& col, RawColumn& raw, const TFieldDef& def)
 {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(s, c);
-        st.sawInt = true;
-        if (v < -32768 || v > 32767) st.beyond16 = true;
-        if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) st.beyond32 = true;
-        return QVariant(qlonglong(v));
+    const std::size_t n = raw.count;
+    for (std::size_t i = 0; i < n; ++i) col.nulls[i] = raw.tag(i) == RawColumn::Null ? 1 : 0;
+    switch (col.kind) {
+    case ColumnKind::Text: {
+        bool onlyText = true;
+        for (std::size_t i = 0; i < n && onlyText; ++i)
+            onlyText = raw.tag(i) == RawColumn::Text || raw.tag(i) == RawColumn::Null;
+        if (onlyText) {
+            for (std::size_t i = 0; i < n; ++i) {
+                col.off[i] = raw.tag(i) == RawColumn::Text ? std::uint32_t(raw.cell(i).val) : 0;
+                col.len[i] = raw.tag(i) == RawColumn::Text ? raw.cell(i).len : 0;
+            }
+            col.text = std::move(raw.text);
+            return;
+        }
+        // Numbers and texts mixed in a text column: every value as text.
+        std::vector<char16_t> arena;
+        arena.reserve(raw.text.size() + n * 4);
+        for (std::size_t i = 0; i < n; ++i) {
+            QString t;
+            switch (raw.tag(i)) {
+            case RawColumn::Int: t = QString::number(raw.cell(i).val); break;
+            case RawColumn::Real: t = canonicalToText(ftFloat, QVariant(raw.real(i))); break;
+            case RawColumn::Text: t = raw.textAt(i); break;
+            case RawColumn::Blob: t = QString::fromUtf8(raw.bytes.data() + raw.cell(i).val, qsizetype(raw.cell(i).len)); break;
+            default: col.off[i] = 0; col.len[i] = 0; continue;
+            }
+            col.off[i] = std::uint32_t(arena.size());
+            col.len[i] = std::uint32_t(t.size());
+            const auto* p = reinterpret_cast<const char16_t*>(t.utf16());
+            arena.insert(arena.end(), p, p + t.size());
+        }
+        col.text = std::move(arena);
+        return;
     }
-    case SQLITE_FLOAT:
-        st.sawReal = true;
-        return QVariant(sqlite3_column_double(s, c));
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        const int n = sqlite3_column_bytes(s, c);
-        QString t = QString::fromUtf8(p, n);
-        st.sawText = true;
-        if (t.size() > st.maxLen) st.maxLen = int(t.size());
-        return QVariant(std::move(t));
-    }
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-        st.sawBlob = true;
-        return QVariant(QByteArray(p, sqlite3_column_bytes(s, c)));
-    }
-    default:
-        return {};
+    case ColumnKind::Bytes:
+        for (std::size_t i = 0; i < n; ++i) {
+            col.off[i] = raw.tag(i) == RawColumn::Blob ? std::uint32_t(raw.cell(i).val) : 0;
+            col.len[i] = raw.tag(i) == RawColumn::Blob ? raw.cell(i).len : 0;
+        }
+        col.bytes = std::move(raw.bytes);
+        return;
+    case ColumnKind::F64:
+        for (std::size_t i = 0; i < n; ++i)
+            col.f64[i] = raw.tag(i) == RawColumn::Real ? raw.real(i) : double(raw.cell(i).val);
+        return;
+    case ColumnKind::I64:
+        for (std::size_t i = 0; i < n; ++i) {
+            if (raw.tag(i) == RawColumn::Null) continue;
+            if (def.DataType == ftDateTime) {
+                std::int64_t cell = 0;
+                bool withTime = false;
+                if (parseIsoCell(raw.text.data() + raw.cell(i).val, raw.cell(i).len, &cell, &withTime)) col.i64[i] = cell;
+                else col.nulls[i] = 1;
+            } else {
+                col.i64[i] = raw.tag(i) == RawColumn::Real ? std::llround(raw.real(i)) : raw.cell(i).val;
+            }
+        }
+        return;
+    case ColumnKind::I32:
+        for (std::size_t i = 0; i < n; ++i) {
+            if (raw.tag(i) == RawColumn::Null) continue;
+            const std::int64_t v = raw.tag(i) == RawColumn::Real ? std::llround(raw.real(i)) : raw.cell(i).val;
+            col.i32[i] = def.DataType == ftBoolean ? (v != 0 ? 1 : 0) : std::int32_t(v);
+        }
+        return;
     }
 }
 
 // The field type of a column from its declared type and its values.
-TFieldDef fieldDefFor(const QString& name, const DeclaredType& decl, const ColumnStats& st)
+TFieldDef fieldDefFor(const QString& name, const DeclaredType& decl, const RawColumn& st)
 {
     TFieldDef d;
     d.Name = name;
@@ -148,7 +340,7 @@ TFieldDef fieldDefFor(const QString& name, const DeclaredType& decl, const Colum
         d.DataType = ftFloat;
         return d;
     case ftDateTime:
-        if (st.badDate) { asText(19); return d; }
+        if (st.badDate || st.sawInt || st.sawReal) { asText(19); return d; }
         d.DataType = ftDateTime;
         return d;
     case ftBoolean:
@@ -271,57 +463,37 @@ void TDAODataSet::InternalOpen()
         }
     }
 
-    // Read every row, noting what each column holds.
-    auto stats = std::vector<ColumnStats>(std::size_t(n));
-    std::vector<QVariantList> rows;
+    // Read every row into column buffers, noting what each column holds.
+    auto raw = std::vector<RawColumn>(std::size_t(n));
+    for (int c = 0; c < n; ++c) raw[std::size_t(c)].declaredDate = declared[std::size_t(c)].type == ftDateTime;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    std::vector<char16_t> scratch;
+    std::uint32_t rows = 0;
     try {
         while (st->step()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c) row << readCell(s, c, stats[std::size_t(c)]);
-            rows.push_back(std::move(row));
+            for (int c = 0; c < n; ++c) raw[std::size_t(c)].read(s, c, utf8, scratch);
+            if (++rows == kNoSlot) throw EDatabaseError(tr8("Resultado grande demais"));
         }
     } catch (const std::exception& e) {
         RaiseDatabaseError(e);
     }
     st.reset();
 
-    // Dates: ISO text becomes date-time; a column with other text stays text.
-    for (int c = 0; c < n; ++c) {
-        if (declared[std::size_t(c)].type != ftDateTime) continue;
-        ColumnStats& cs = stats[std::size_t(c)];
-        for (QVariantList& row : rows) {
-            QVariant& v = row[c];
-            if (v.typeId() != QMetaType::QString) {
-                if (v.isValid()) cs.badDate = true;
-                continue;
-            }
-            QDateTime dt;
-            bool withTime = false;
-            if (!parseIsoDateTime(v.toString(), &dt, &withTime)) { cs.badDate = true; break; }
-            if (withTime) cs.dateWithTime = true;
-        }
-        if (cs.badDate) continue;
-        for (QVariantList& row : rows) {
-            QVariant& v = row[c];
-            if (!v.isValid()) continue;
-            QDateTime dt;
-            bool withTime = false;
-            parseIsoDateTime(v.toString(), &dt, &withTime);
-            v = QVariant(dt);
-        }
-        columns[std::size_t(c)].withTime = cs.dateWithTime;
-    }
-
     TFieldDefs defs;
     for (int c = 0; c < n; ++c) {
-        const TFieldDef d = fieldDefFor(names[c], declared[std::size_t(c)], stats[std::size_t(c)]);
+        const RawColumn& rc = raw[std::size_t(c)];
+        const TFieldDef d = fieldDefFor(names[c], declared[std::size_t(c)], rc);
         defs.Add(d.Name, d.DataType, d.Size, false);
+        if (d.DataType == ftDateTime) columns[std::size_t(c)].withTime = rc.dateWithTime;
     }
-    CreateStore(defs);
-    for (const QVariantList& row : rows) AppendStoredRow(row);
+    // The rows go straight into the cells of a new row store, then the dataset takes it.
+    auto store = std::make_shared<TRowStore>(defs);
+    store->initRows(rows);
+    for (int c = 0; c < n; ++c) fillColumn(store->column(c), raw[std::size_t(c)], defs[c]);
+    raw.clear();
+    AttachStore(std::move(store));
     m_columns = std::move(columns);
-    m_rowsRead = int(rows.size());
+    m_rowsRead = int(rows);
     AfterRowsLoaded();
     m_database->registerOpen(this);
 }

@@ -199,6 +199,37 @@ TEST_F(DaoQueryTest, FieldTypesFollowTheDeclaredColumnTypes)
     EXPECT_TRUE(q.BaseColumnOf(QStringLiteral("TXT_EMAIL")).isEmpty());
 }
 
+TEST_F(DaoQueryTest, ValuesThatDoNotFitTheDeclaredTypeKeepTheirText)
+{
+    db.ExecSQL(QStringLiteral("CREATE TABLE T_TIPOS (K INTEGER PRIMARY KEY, N INTEGER, S SMALLINT, D DATETIME, "
+                              "H DATETIME, V VARCHAR(3), B BLOB)"));
+    db.ExecSQL(QStringLiteral("INSERT INTO T_TIPOS VALUES (1, 5, 100000, '2003-01-02', '2003-01-02 10:20:30', 'abcdef', x'00ff')"));
+    db.ExecSQL(QStringLiteral("INSERT INTO T_TIPOS VALUES (2, 'abc', 7, 'ontem', '2004-05-06 00:00:00', NULL, NULL)"));
+    TDAOQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT T.*, printf('%300s', 'x') AS LONGO, 1.5 AS R FROM T_TIPOS T ORDER BY K"));
+    q.SetBaseTable(QStringLiteral("T_TIPOS"), {QStringLiteral("K")});
+    q.Open();
+    struct Caso { const char* campo; TFieldType tipo; };
+    for (const Caso& c : {Caso{"N", ftString}, Caso{"S", ftInteger}, Caso{"D", ftString}, Caso{"H", ftDateTime},
+                          Caso{"V", ftString}, Caso{"B", ftBlob}, Caso{"LONGO", ftMemo}, Caso{"R", ftFloat}})
+        EXPECT_EQ(q.FieldByName(QString::fromLatin1(c.campo)).DataType(), c.tipo) << c.campo;
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsString(), QStringLiteral("5"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("S")).AsInteger(), 100000);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString(), QStringLiteral("abcdef"));   // longer than declared: kept whole
+    EXPECT_EQ(q.FieldByName(QStringLiteral("B")).AsBytes(), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("LONGO")).AsString().size(), 300);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("N")).AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("ontem"));
+    // A column whose dates carry a time writes them back with it, also at midnight.
+    q.Edit();
+    q.FieldByName(QStringLiteral("H")).SetAsDateTime(QDateTime(QDate(2005, 1, 1), QTime(0, 0)));
+    q.Post();
+    EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT H FROM T_TIPOS WHERE K=2")).toString(), QStringLiteral("2005-01-01 00:00:00"));
+}
+
 TEST_F(DaoQueryTest, EditWritesOnlyChangedBaseColumns)
 {
     TtkvDataSet q;
