@@ -36,12 +36,13 @@ TnrvCelula celula(const QString& texto, int tamanho, const QString& cor, const Q
                   int fonte = -1)
 {
     TnrvCelula c;
-    c.texto = texto;
-    c.tamanho = tamanho;
-    c.cor = cor;
-    c.corF = corF;
-    c.align = align;
-    c.fonte = fonte;
+    c.Texto = texto;
+    c.Tamanho = tamanho;
+    c.Cor = cor;
+    c.CorF = corF;
+    c.Align = align;
+    c.Fonte = fonte;
+    c.RefLink = true;   // unless a row says otherwise each cell starts with a named anchor
     return c;
 }
 TnrvCelula rotulo(const QString& texto, int tamanho, int fonte = -1)
@@ -54,7 +55,7 @@ TnrvCelula valor(const QString& texto, int tamanho, int fonte = -1)
 }
 TnrvCelula semAncora(TnrvCelula c)
 {
-    c.refLink = false;
+    c.RefLink = false;
     return c;
 }
 
@@ -162,6 +163,12 @@ TfnrvCPViewerDMPrincipal::~TfnrvCPViewerDMPrincipal() = default;
 const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, const QString& pasta,
                                                      const QString& arquivo, const QString& ordem)
 {
+    const QString pedido = pasta + QChar(0x1f) + arquivo;
+    auto it = m_cache.find(&cds);
+    if (m_emEtapas && it != m_cache.end() && it->second.etapa == m_etapa && it->second.pedido == pedido
+        && it->second.ordem == ordem && cds.Active())
+        return it->second.tabela;
+
     const QString caminho = plat::pathNoCase(pasta, arquivo);
     struct stat info {};
     if (::stat(QFile::encodeName(caminho).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -169,11 +176,13 @@ const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, 
         throw ETabelaViewer(arquivo, pasta, QStringLiteral("Arquivo não encontrado: ") + caminho);
     }
     const qint64 modificado = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    auto it = m_cache.find(&cds);
     if (it != m_cache.end() && cds.Active() && it->second.caminho == caminho && it->second.ordem == ordem
         && it->second.inode == quint64(info.st_ino) && it->second.tamanho == qint64(info.st_size)
-        && it->second.modificadoNs == modificado)
+        && it->second.modificadoNs == modificado) {
+        it->second.pedido = pedido;
+        it->second.etapa = m_etapa;
         return it->second.tabela;
+    }
 
     m_cache.erase(&cds);
     try {
@@ -187,6 +196,8 @@ const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, 
     cds.SetIndexFieldNames(ordem);
 
     Entrada& en = m_cache[&cds];
+    en.pedido = pedido;
+    en.etapa = m_etapa;
     en.caminho = caminho;
     en.ordem = ordem;
     en.inode = quint64(info.st_ino);
@@ -471,9 +482,7 @@ void TnrvComposicaoCurriculo::Compoe()
 {
     m_linhas.clear();
     TtkvGeracaoHTML html(m_linhas);
-    std::unique_ptr<plat::TClientDataSet> celulas = TtkvGeracaoHTML::CriaTabelaCelulas();
     m_html = &html;
-    m_celulas = celulas.get();
     plat::HourGlass ampulheta;
     m_ultimaPausa = 0;
 
@@ -495,6 +504,7 @@ void TnrvComposicaoCurriculo::Compoe()
         for (const Estagio& e : estagios) {
             if (e.soPiloto && !ProgramaPiloto()) continue;
             m_estagio = QString::fromUtf8(e.texto);
+            m_dm.IniciaEtapa();
             Status(0, QStringLiteral("Gerando ") + m_estagio);
             m_ultimaPausa = 0;
             if (Pausa()) break;
@@ -512,6 +522,7 @@ void TnrvComposicaoCurriculo::Compoe()
         MostraMensagem(kMsgErroProcessamento + QStringLiteral(" - ") + m_estagio, plat::exceptionText(e), false);
     }
 
+    m_dm.FimEtapas();
     // The final step runs whatever happened in the stages.
     try {
         if (Interrompido) {
@@ -525,7 +536,6 @@ void TnrvComposicaoCurriculo::Compoe()
         MostraMensagem(kMsgErroProcessamento + QStringLiteral(" - ") + m_estagio, plat::exceptionText(e), false);
     }
     m_html = nullptr;
-    m_celulas = nullptr;
     m_linhas.clear();
     if (Observador) Observador->HabilitaInterromper(false);
     Status(0, QString());
@@ -536,14 +546,8 @@ void TnrvComposicaoCurriculo::Compoe()
 
 void TnrvComposicaoCurriculo::Linha(const std::vector<TnrvCelula>& celulas)
 {
-    if (!m_celulas)
-        throw plat::Exception(QStringLiteral("Tabela de células indisponível"));
-    plat::TClientDataSet& t = *m_celulas;
-    t.EmptyDataSet();
-    for (const TnrvCelula& c : celulas)
-        t.AppendRecord({c.texto, c.link, c.tamanho, c.fonte, c.cor, c.corF, c.align, c.refLink});
     m_html->AbreTabela(kCentro, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 90);
-    m_html->AdicionaLinhaCelulas(t);
+    m_html->AdicionaLinhaCelulas(celulas);
     m_html->FechaTabela();
 }
 
@@ -565,7 +569,7 @@ void TnrvComposicaoCurriculo::Cabecalho(const QString& texto, const QString& anc
                                         bool separador)
 {
     TnrvCelula c = celula(texto, 100, kAzulEscuro, kBranco, alinhamento);
-    c.link = ancora;
+    c.TextoLink = ancora;
     Linha({c});
     if (separador) Separador();
 }
@@ -609,7 +613,7 @@ void TnrvComposicaoCurriculo::SecaoCadastro()
            valor(H(PaisNascimento), 55)});
     Linha({rotulo(QStringLiteral("Abreviatura:"), 12), valor(H(NomeCitacao), 88)});
     TnrvCelula sexo = rotulo(QStringLiteral("Sexo:"), 12);
-    sexo.link = QStringLiteral(" ");
+    sexo.TextoLink = QStringLiteral(" ");
     QString nacionalidade;
     if (TipoNacionalidade == QLatin1String("B")) nacionalidade = QStringLiteral("Brasileira");
     else if (TipoNacionalidade == QLatin1String("E")) nacionalidade = QStringLiteral("Estrangeira");
@@ -760,7 +764,7 @@ void TnrvComposicaoCurriculo::SecaoProjetos()
                 else if (n == QLatin1String("A")) natureza = QStringLiteral("Auxílio Financeiro");
                 else if (n == QLatin1String("R")) natureza = QStringLiteral("Remuneração");
                 TnrvCelula vazio1 = valor(QString(), 2), vazio2 = valor(QString(), 1);
-                vazio1.corF = vazio2.corF = kBege;
+                vazio1.CorF = vazio2.CorF = kBege;
                 Linha({vazio1, valor(H(nome), 71), vazio2, rotulo(QStringLiteral("Natureza:"), 9), valor(natureza, 17)});
             }
             Separador();
@@ -916,7 +920,7 @@ void TnrvComposicaoCurriculo::SecaoCoautores()
         if (Registro(l + 1, total)) return;
         auto celula = [&](const char* campo, int tamanho, const QString& alinhamento) {
             TnrvCelula c = valor(H(t.Texto(l, QString::fromLatin1(campo))), tamanho, -2);
-            c.align = alinhamento;
+            c.Align = alinhamento;
             return c;
         };
         Linha({celula("nme_coautor", 43, kEsquerda), celula("nme_citacao_bibliografica", 25, kEsquerda),

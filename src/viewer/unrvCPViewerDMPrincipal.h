@@ -9,6 +9,7 @@
 // look-ups of a composition cost one read per file.
 #include "platform/ClientDataSet.h"
 #include "platform/Exceptions.h"
+#include "viewer/utkvGeracaoHTML.h"
 
 #include <QDate>
 #include <QHash>
@@ -90,12 +91,17 @@ public:
                                const QString& ordem = QString());
     // Closes every dataset and forgets what was read.
     void FechaTabelas();
+    // During a composition a file is checked for changes once per stage, not at every
+    // look-up: IniciaEtapa starts a stage, FimEtapas goes back to checking every time.
+    void IniciaEtapa() { ++m_etapa; m_emEtapas = true; }
+    void FimEtapas() { m_emEtapas = false; }
     // Files actually parsed since creation (the cache's effect, for tests).
     int LeiturasDeArquivo() const { return m_leituras; }
 
 private:
     struct Entrada {
-        QString caminho, ordem;
+        QString pedido, caminho, ordem;
+        quint64 etapa = 0;
         quint64 inode = 0;
         qint64 tamanho = -1;
         qint64 modificadoNs = 0;
@@ -103,6 +109,8 @@ private:
     };
     std::map<const plat::TClientDataSet*, Entrada> m_cache;
     int m_leituras = 0;
+    quint64 m_etapa = 1;
+    bool m_emEtapas = false;
 };
 
 // What the parameter window shows of a composition.
@@ -113,15 +121,8 @@ public:
     virtual void HabilitaInterromper(bool habilitado) { (void)habilitado; }
 };
 
-// One cell of a content row (a row of the builder's cell description table).
-struct TnrvCelula {
-    QString texto;             // markup allowed: data values are escaped before they get here
-    int tamanho = 0;           // width in percent
-    QString cor, corF, align;
-    int fonte = -1;
-    bool refLink = true;       // named anchor at the start of the cell
-    QString link;              // the anchor's name; empty = the text
-};
+// One cell of a content row (see TtkvCelula).
+using TnrvCelula = TtkvCelula;
 
 // The composition of the parameter window TfnrvCPViewerPrincipal, without its widgets.
 class TnrvComposicaoCurriculo {
@@ -182,8 +183,7 @@ private:
 
     TfnrvCPViewerDMPrincipal& m_dm;
     QStringList m_linhas;
-    class TtkvGeracaoHTML* m_html = nullptr;
-    plat::TClientDataSet* m_celulas = nullptr;
+    TtkvGeracaoHTML* m_html = nullptr;
     QString m_estagio;
     qint64 m_ultimaPausa = 0;
     int m_registro = 0, m_totalRegistros = 0;

@@ -3,7 +3,9 @@
 #include "components/utkvDialogs.h"
 #include "platform/FileOps.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -27,16 +29,20 @@ const QString kFimTd = QStringLiteral("  </td>");
 
 } // namespace
 
-QByteArray CodificaWindows1252(const QString& texto)
+namespace {
+
+// Writes the Windows-1252 bytes of a text at out[k...], growing `out` as needed; k ends
+// past the last byte written.
+void codifica(QByteArray& out, qsizetype& k, QStringView texto)
 {
-    QByteArray out;
-    out.reserve(texto.size());
     const char16_t* p = reinterpret_cast<const char16_t*>(texto.utf16());
     const qsizetype n = texto.size();
+    if (out.size() < k + n) out.resize(std::max(out.size() * 2, k + n + 64));
+    char* d = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
-            out.append(char(c));
+            d[k++] = char(c);
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
@@ -44,9 +50,29 @@ QByteArray CodificaWindows1252(const QString& texto)
             ++i;
         }
         const int b = byte1252(c);
-        if (b >= 0) out.append(char(b));
-        else out.append("&#" + QByteArray::number(quint32(c)) + ';');
+        if (b >= 0) {
+            d[k++] = char(b);
+            continue;
+        }
+        // A numeric character reference: at most 10 bytes, plus room for the rest.
+        if (out.size() < k + 12 + (n - i)) {
+            out.resize(std::max(out.size() * 2, k + 12 + (n - i) + 64));
+            d = out.data();
+        }
+        const QByteArray ref = "&#" + QByteArray::number(quint32(c)) + ';';
+        std::memcpy(d + k, ref.constData(), std::size_t(ref.size()));
+        k += ref.size();
     }
+}
+
+} // namespace
+
+QByteArray CodificaWindows1252(const QString& texto)
+{
+    QByteArray out;
+    qsizetype k = 0;
+    codifica(out, k, texto);
+    out.resize(k);
     return out;
 }
 
@@ -156,7 +182,9 @@ void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QStr
     if (AbreLinha)
         Linhas << QStringLiteral("<tr align=") + AlinhamentoLinha + QStringLiteral(" valign=") + AlinhamentoVerticalLinha
                       + QStringLiteral(" bgColor=\"") + CorLinha + QStringLiteral("\">");
-    QString l = kTd;
+    QString l;
+    l.reserve(200 + Texto.size() + Ancora.size() + (EscreveAncora && Ancora.isEmpty() ? Texto.size() : 0));
+    l += kTd;
     if (Largura != 0) l += QStringLiteral(" width=\"") + QString::number(Largura) + QStringLiteral("%\"");
     if (!Alinhamento.isEmpty()) l += QStringLiteral(" align=") + Alinhamento;
     if (!CorFundo.isEmpty()) l += QStringLiteral(" bgcolor=\"") + CorFundo + QLatin1Char('"');
@@ -262,33 +290,40 @@ void TtkvGeracaoHTML::AdicionaLinhaCelulas(plat::TClientDataSet& tabela)
     plat::TField& corF = tabela.FieldByName(QStringLiteral("CorF"));
     plat::TField& align = tabela.FieldByName(QStringLiteral("Align"));
     plat::TField& refLink = tabela.FieldByName(QStringLiteral("RefLink"));
-    const QString fonteArial = QStringLiteral("Arial,Helvetica");
-    const QString topo = QStringLiteral("top");
-    const int total = tabela.RecordCount();
-    int n = 0;
-    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
-        ++n;
+    std::vector<TtkvCelula> celulas;
+    for (tabela.First(); !tabela.Eof(); tabela.Next())
+        celulas.push_back({texto.AsString(), textoLink.AsString(), tamanho.AsInteger(), fonte.AsInteger(),
+                           cor.AsString(), corF.AsString(), align.AsString(), refLink.AsBoolean()});
+    AdicionaLinhaCelulas(celulas);
+}
+
+void TtkvGeracaoHTML::AdicionaLinhaCelulas(const std::vector<TtkvCelula>& celulas)
+{
+    static const QString fonteArial = QStringLiteral("Arial,Helvetica");
+    static const QString topo = QStringLiteral("top");
+    const int total = int(celulas.size());
+    for (int n = 1; n <= total; ++n) {
+        const TtkvCelula& c = celulas[std::size_t(n - 1)];
         const bool abre = n == 1;
         const bool fecha = n > 1 && n == total;
-        const QString alinhamento = align.AsString();
-        const QString fundo = cor.AsString();
-        AdicionaCelula(alinhamento, topo, fundo, tamanho.AsInteger(), fonte.AsInteger(), alinhamento, fundo,
-                       fonteArial, corF.AsString(), texto.AsString(), textoLink.AsString(), abre, fecha,
-                       refLink.AsBoolean(), {});
+        AdicionaCelula(c.Align, topo, c.Cor, c.Tamanho, c.Fonte, c.Align, c.Cor, fonteArial, c.CorF, c.Texto,
+                       c.TextoLink, abre, fecha, c.RefLink, {});
     }
 }
 
 QByteArray TtkvGeracaoHTML::BytesPagina(const QStringList& linhas)
 {
-    QString texto;
     qsizetype tamanho = 0;
     for (const QString& l : linhas) tamanho += l.size() + 2;
-    texto.reserve(tamanho);
+    QByteArray out(tamanho, Qt::Uninitialized);
+    qsizetype k = 0;
+    static const QString crlf = QStringLiteral("\r\n");
     for (const QString& l : linhas) {
-        texto += l;
-        texto += QLatin1String("\r\n");
+        codifica(out, k, l);
+        codifica(out, k, crlf);
     }
-    return CodificaWindows1252(texto);
+    out.resize(k);
+    return out;
 }
 
 void TtkvGeracaoHTML::SalvaArquivo(const QString& caminho) const

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // Windows-1252 at the file edge.
 QByteArray CodificaWindows1252(const QString& texto);
@@ -22,6 +23,18 @@ QString DecodificaWindows1252(const QByteArray& bytes);
 // Values of a comma text ("\"Cadastro\" \"\"" -> Cadastro, ""): quoted values with ""
 // for a quote, or bare values, separated by commas or blanks.
 QStringList LeTextoVirgulas(const QString& texto);
+
+// One cell of a table row, as a row of the cell description table describes it.
+struct TtkvCelula {
+    QString Texto;          // content (may contain markup); empty gives "&nbsp"
+    QString TextoLink;      // anchor name when RefLink; empty = Texto
+    int Tamanho = 0;        // width in percent, 0 = none
+    int Fonte = 0;          // font size, 0 = none
+    QString Cor;            // cell background (and the row's, in the first cell)
+    QString CorF;           // font colour, empty = none
+    QString Align;          // alignment of the cell (and of the row, in the first cell)
+    bool RefLink = false;   // a named anchor at the start of the cell
+};
 
 class TtkvGeracaoHTML {
 public:
@@ -54,6 +67,8 @@ public:
     static std::unique_ptr<plat::TClientDataSet> CriaTabelaCelulas();
     // One table row: one AdicionaCelula per row of the table, in table order.
     void AdicionaLinhaCelulas(plat::TClientDataSet& tabela);
+    // The same from cells held in memory (the composer's way: no table per row).
+    void AdicionaLinhaCelulas(const std::vector<TtkvCelula>& celulas);
 
     // The page file: Windows-1252, CR LF after every line, written atomically (a failure
     // leaves the previous file intact and raises).

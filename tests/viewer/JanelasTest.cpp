@@ -192,7 +192,11 @@ TEST_F(Janelas, PaginaGrandeCarregaEmMenosDeUmSegundo)
     frm.CarregaArquivo(pagina);
     const qint64 ms = cpuMs() - inicio;
     std::printf("page of %lld rows loaded in %lld ms of CPU\n", qlonglong(linhas), qlonglong(ms));
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(ms, 3000);   // the sanitizer slows everything about threefold
+#else
     EXPECT_LT(ms, 1000);
+#endif
     EXPECT_FALSE(frm.htmViewer->toPlainText().contains(QStringLiteral("&nbsp")));
 }
 
