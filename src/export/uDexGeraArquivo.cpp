@@ -1,0 +1,378 @@
+#include "export/uDexGeraArquivo.h"
+
+#include "components/utkvDialogs.h"
+#include "data/uDexArmazem.h"
+#include "module/uDexGlobal.h"
+#include "platform/Application.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString kNomeSistema = QStringLiteral("Pró-Quorel Professor 2.5");
+const QString kExtensao = QStringLiteral("xml");
+const QString kVisualizador = QStringLiteral("Visualizador.htm");
+
+TAcoesGeraArquivo& acoes()
+{
+    static TAcoesGeraArquivo a;
+    return a;
+}
+
+IDexJanelaGeraArquivo* g_janela = nullptr;
+
+// The generation window is the progress holder for exactly as long as it exists.
+class SeguraJanela {
+public:
+    explicit SeguraJanela(std::unique_ptr<IDexJanelaGeraArquivo> janela) : m_janela(std::move(janela))
+    {
+        g_janela = m_janela.get();
+    }
+    ~SeguraJanela() { g_janela = nullptr; }
+    IDexJanelaGeraArquivo* get() const { return m_janela.get(); }
+    SeguraJanela(const SeguraJanela&) = delete;
+    SeguraJanela& operator=(const SeguraJanela&) = delete;
+private:
+    std::unique_ptr<IDexJanelaGeraArquivo> m_janela;
+};
+
+QString sessao(int slot) { return DadosSessao[std::size_t(slot)].toString(); }
+
+// The log is a file edge: Windows-1252, characters it lacks as '?'.
+QByteArray paraWindows1252(const QString& s)
+{
+    static const char16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QByteArray r;
+    r.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            r += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int k = 0; k < 32; ++k)
+            if (k80[k] && k80[k] == u) b = char(0x80 + k);
+        r += b;
+    }
+    return r;
+}
+
+bool regular(const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    return info.isFile() && !info.isSymLink();
+}
+
+void gravaLog(const QStringList& lista)
+{
+    const QString log = ArquivoLogCompactacao();
+    if (log.isEmpty()) return;
+    QString texto;
+    for (const QString& c : lista) texto += QStringLiteral("\r\n") + c;
+    texto += QStringLiteral("\r\n");
+    try {
+        plat::atomicWriteFile(log, paraWindows1252(texto));
+    } catch (...) {
+        // The log only helps support; a packing never fails because of it.
+    }
+}
+
+// The save dialog until a name is accepted: ".xml" added, an existing file confirmed.
+std::optional<QString> escolheArquivo(const TAcoesGeraArquivo& a, IDexJanelaGeraArquivo* janela)
+{
+    if (!a.EscolheArquivo) return std::nullopt;
+    TDialogoSalvarArquivo d;
+    d.pastaInicial = Ambiente().pastaTabelas;
+    d.nomeArquivo = Ambiente().nomePastaSessao + QStringLiteral(".xml");
+    d.filtro = QStringLiteral("*.xml") + QStringLiteral(" (arquivo para envio à pós-graduação)|") + QStringLiteral("*.xml");
+    d.extensaoPadrao = kExtensao;
+    for (;;) {
+        const std::optional<QString> escolhido = a.EscolheArquivo(janela, d);
+        if (!escolhido || escolhido->trimmed().isEmpty()) return std::nullopt;
+        QString nome = *escolhido;
+        if (QFileInfo(nome).isRelative()) nome = plat::withSlash(d.pastaInicial) + nome;
+        nome = NomeArquivoComExtensao(nome);
+        const QFileInfo info(nome);
+        // The same file under another spelling is replaced, not twinned.
+        nome = plat::pathNoCase(plat::withSlash(info.absolutePath()), info.fileName());
+        d.pastaInicial = info.absolutePath();
+        d.nomeArquivo = QFileInfo(nome).fileName();
+        const QFileInfo existente(nome);
+        if (existente.isDir()) {
+            MensagemDlg(QStringLiteral("\"%1\" é uma pasta. Escolha outro nome de arquivo.").arg(QDir::toNativeSeparators(nome)),
+                        tmWarning, {bmOK}, 0);
+            continue;
+        }
+        if (existente.exists()
+            && MensagemDlg(TextoSubstituiArquivo(nome), tmWarning, {bmYes, bmNo}, 0) != mrYes)
+            continue;
+        return nome;
+    }
+}
+
+void mostraErro(const std::exception& e)
+{
+    const QString texto = plat::exceptionText(e);
+    if (const auto* x = dynamic_cast<const EExportacaoXML*>(&e); x && !x->detalhes().isEmpty())
+        MostraMensagem(texto, x->detalhes(), false);
+    else
+        MostraMensagem(texto);
+}
+
+} // namespace
+
+TAcoesGeraArquivo DefineAcoesGeraArquivo(TAcoesGeraArquivo novas)
+{
+    TAcoesGeraArquivo anteriores = std::move(acoes());
+    acoes() = std::move(novas);
+    return anteriores;
+}
+
+IDexJanelaGeraArquivo* JanelaGeraArquivo() { return g_janela; }
+
+QString TextoConfirmacaoPrelo()
+{
+    return QStringLiteral("As publicações que ainda estão no prelo não devem ser enviadas.\r\n\r\n"
+                          "Você confirma que nenhuma das publicações selecionadas para envio ainda está no prelo?");
+}
+
+QString TextoSucessoGeracao(const QString& arquivo)
+{
+    return QStringLiteral("O sistema ") + kNomeSistema + QStringLiteral(" gerou com sucesso o arquivo ")
+        + QDir::toNativeSeparators(arquivo) + QStringLiteral(", que deve ser entregue para o Coordenador do Programa de ")
+        + QStringLiteral("Pós-Graduação em ") + sessao(10) + QStringLiteral(" da ") + sessao(8) + QStringLiteral("\r\n")
+        + QStringLiteral("\r\n") + QStringLiteral("Você deseja enviar o arquivo através de Correio Eletrônico ?");
+}
+
+QString TextoSubstituiArquivo(const QString& arquivo)
+{
+    return QStringLiteral("O arquivo \"%1\" já existe.\r\nDeseja substituí-lo?").arg(QDir::toNativeSeparators(arquivo));
+}
+
+QString AssuntoArquivoProfessor()
+{
+    return QStringLiteral("Arquivo do professor :") + sessao(11) + QStringLiteral("- ano de ") + sessao(1);
+}
+
+QString NomeArquivoComExtensao(const QString& nome)
+{
+    const QFileInfo info(nome);
+    if (!info.suffix().isEmpty()) return nome;
+    // "nome." has no extension either: the dot is not doubled.
+    return nome.endsWith(QLatin1Char('.')) ? nome + kExtensao : nome + QLatin1Char('.') + kExtensao;
+}
+
+bool GeraArquivoEnvio(const QString& EmailProfessor)
+{
+    if (MensagemDlg(TextoConfirmacaoPrelo(), tmConfirmation, {bmYes, bmNo}, 0) != mrYes) return false;
+
+    // A copy: an action may install others while it runs.
+    const TAcoesGeraArquivo a = acoes();
+    SeguraJanela janela(a.CriaJanela ? a.CriaJanela() : nullptr);
+
+    const std::optional<QString> arquivo = escolheArquivo(a, janela.get());
+    if (!arquivo) return false;
+
+    TResultadoExportacaoXML resultado;
+    try {
+        resultado = a.GeraXML ? a.GeraXML(*arquivo) : GerarArquivoXML(*arquivo);
+    } catch (const std::exception& e) {
+        mostraErro(e);
+        return false;
+    } catch (...) {
+        MostraMensagem(QStringLiteral("Falha inesperada na geração do arquivo."));
+        return false;
+    }
+    // With errors the driver has shown its report and written nothing.
+    if (resultado.erros != 0) return false;
+    if (!resultado.gravado || !QFileInfo(*arquivo).isFile()) {
+        MostraMensagem(QStringLiteral("O arquivo %1 não foi gravado.").arg(QDir::toNativeSeparators(*arquivo)));
+        return false;
+    }
+
+    if (MensagemDlg(TextoSucessoGeracao(*arquivo), tmInformation, {bmYes, bmNo}, 0) == mrYes && a.EnviaCorreio) {
+        // The file is written whatever happens to the mail.
+        try {
+            a.EnviaCorreio(QString(), EmailProfessor, AssuntoArquivoProfessor(), *arquivo);
+        } catch (const std::exception& e) {
+            MostraMensagem(plat::exceptionText(e));
+        } catch (...) {
+            MostraMensagem(QStringLiteral("Falha inesperada no envio do arquivo por correio eletrônico."));
+        }
+    }
+    return true;
+}
+
+// ---- Packing ------------------------------------------------------------------------------
+
+QString ArquivoLogCompactacao()
+{
+    const QString tabelas = Ambiente().pastaTabelas;
+    return tabelas.isEmpty() ? QString() : plat::withSlash(tabelas) + QStringLiteral("ProQuorel.log");
+}
+
+QStringList ArquivosACompactar(const QString& PastaOrigem)
+{
+    const QString pasta = plat::withSlash(PastaOrigem);
+    QStringList lista;
+    if (pasta.isEmpty()) return lista;
+    for (const QString& nome : plat::findFiles(pasta, QStringLiteral("*.cds")))
+        if (regular(pasta + nome)) lista << pasta + nome;
+    if (lista.isEmpty()) return lista;
+    const QString visualizador = plat::resolveNoCase(pasta, kVisualizador);
+    if (!visualizador.isEmpty() && regular(pasta + visualizador)) lista << pasta + visualizador;
+    const QString cv = Ambiente().arquivoCV;
+    if (!cv.isEmpty()) {
+        const QFileInfo info(cv);
+        const QString achado = plat::resolveNoCase(info.absolutePath(), info.fileName());
+        const QString caminho = plat::withSlash(info.absolutePath()) + achado;
+        if (!achado.isEmpty() && regular(caminho) && !lista.contains(caminho)) lista << caminho;
+    }
+    return lista;
+}
+
+bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem)
+{
+    if (ArquivoDestino.isEmpty()) return false;
+    const QStringList lista = ArquivosACompactar(PastaOrigem);
+    if (lista.isEmpty()) {
+        MensagemDlg(QStringLiteral("Erro : %1").arg(QStringLiteral("há uma falha na criação dos arquivos com os dados do currículo")),
+                    tmError, {bmOK}, 0);
+        return false;
+    }
+    gravaLog(lista);
+
+    IDexJanelaGeraArquivo* janela = JanelaGeraArquivo();
+    TProgressoCompactacao progresso;
+    if (janela)
+        progresso = [janela](int posicao, int total, const QString& nome) {
+            janela->MostraProgresso(posicao, total, nome);
+            plat::Application::processMessages();
+        };
+    bool ok = false;
+    try {
+        // An archive whose name differs only in letter case is replaced, not twinned.
+        const QFileInfo destino(ArquivoDestino);
+        const QString caminho = plat::pathNoCase(plat::withSlash(destino.absolutePath()), destino.fileName());
+        ok = TtkvCompress::Compacta(caminho, lista, progresso) == lista.size();
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok && JanelaGeraArquivo())
+        MensagemDlg(QStringLiteral("Erro : %1").arg(QStringLiteral("há uma falha na compactação dos dados do currículo")),
+                    tmError, {bmOK}, 0);
+    return ok;
+}
+
+void DescompactaArquivo(const QString& ArquivoOrigem, const QString& PastaDestino, bool SemCaminhos,
+                        const TProgressoCompactacao& progresso)
+{
+    ExpandeArquivoCompactado(ArquivoOrigem, PastaDestino, SemCaminhos, progresso);
+}
+
+// ---- Session start and close ---------------------------------------------------------------
+
+namespace {
+
+// The existing file for a path, its name matched without regard to case; empty when none.
+QString existenteSemCaixa(const QString& caminho)
+{
+    if (caminho.isEmpty()) return {};
+    const QFileInfo info(caminho);
+    const QString pasta = plat::withSlash(info.absolutePath());
+    const QString achado = plat::resolveNoCase(pasta, info.fileName());
+    return !achado.isEmpty() && QFileInfo(pasta + achado).isFile() ? pasta + achado : QString();
+}
+
+} // namespace
+
+void RestauraArquivoReferencia()
+{
+    const QString tabelas = Ambiente().pastaTabelas;
+    if (tabelas.isEmpty()) return;
+    std::exception_ptr erro;
+    const QString arquivo = existenteSemCaixa(Ambiente().arquivoReferencia);
+    if (!arquivo.isEmpty()) {
+        try {
+            DescompactaArquivo(arquivo, tabelas, true);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    }
+    // Whatever the archive did not bring back, the installation's own copy does.
+    RestauraTabelasOriginais();
+    if (erro) std::rethrow_exception(erro);
+}
+
+bool ExisteCopiaSessao() { return !existenteSemCaixa(Ambiente().arquivoBackupSessao).isEmpty(); }
+
+void RestauraCopiaSessao()
+{
+    const QString copia = existenteSemCaixa(Ambiente().arquivoBackupSessao);
+    if (copia.isEmpty())
+        throw EtkvCompress(QStringLiteral("Não existe a cópia da sessão %1.").arg(Ambiente().arquivoBackupSessao));
+    DescompactaArquivo(copia, Ambiente().pastaSessao, true);
+}
+
+int ApagaTabelasCompartilhadas()
+{
+    const QString tabelas = plat::withSlash(Ambiente().pastaTabelas);
+    if (tabelas.isEmpty()) return 0;
+    QSet<QString> guardados;
+    const QString referencia = existenteSemCaixa(Ambiente().arquivoReferencia);
+    if (!referencia.isEmpty()) {
+        try {
+            for (const TEntradaCompactada& e : ListaArquivoCompactado(referencia))
+                if (e.arquivo) guardados.insert(e.nome.section(QLatin1Char('/'), -1).toLower());
+        } catch (...) {
+            // An unreadable archive holds nothing.
+        }
+    }
+    const QString originais = PastaOriginais();
+    int apagados = 0;
+    for (const QString& nome : plat::findFiles(tabelas, QStringLiteral("*.cds"))) {
+        const bool volta = guardados.contains(nome.toLower())
+            || (!originais.isEmpty() && plat::fileExistsNoCase(originais, nome));
+        if (volta && regular(tabelas + nome) && QFile::remove(tabelas + nome)) ++apagados;
+    }
+    return apagados;
+}
+
+bool GuardaCopiaSessao()
+{
+    const QString pasta = plat::withSlash(Ambiente().pastaSessao);
+    const QString copia = Ambiente().arquivoBackupSessao;
+    if (pasta.isEmpty() || copia.isEmpty()) return false;
+    if (!CompactaArquivos(copia, pasta)) return false;
+    plat::deleteFiles(pasta, QStringLiteral("*.cds"));
+    const QString visualizador = plat::resolveNoCase(pasta, kVisualizador);
+    if (!visualizador.isEmpty()) QFile::remove(pasta + visualizador);
+    QDir().rmdir(pasta);
+    return true;
+}
+
+bool EncerraArquivosSessao()
+{
+    try {
+        ApagaTabelasCompartilhadas();
+    } catch (...) {
+    }
+    try {
+        return GuardaCopiaSessao();
+    } catch (...) {
+        return false;
+    }
+}
+
+void InstalaCompactacao()
+{
+    DefineCompactadorReferencia(CompactaArquivos);
+}
