@@ -45,6 +45,14 @@ QLineEdit* campo(QWidget* pai, const char* nome, bool editavel)
     return e;
 }
 
+// The circular button has no size of its own for a layout: face above, caption below.
+void ajustaBotao(TtkvButton* b)
+{
+    QString visivel = b->Text();
+    visivel.remove(QLatin1Char('&'));
+    b->setFixedSize(std::max(60, b->legenda()->fontMetrics().horizontalAdvance(visivel) + 6), 48);
+}
+
 } // namespace
 
 TfDexEnvioMensagem::TfDexEnvioMensagem(QWidget* owner)
@@ -111,18 +119,20 @@ TfDexEnvioMensagem::TfDexEnvioMensagem(QWidget* owner)
     btnConfirmar = new TtkvButton(barra);
     btnConfirmar->setObjectName(QStringLiteral("btnConfirmar"));
     btnConfirmar->setText(QStringLiteral("&Enviar arquivo"));
+    btnConfirmar->setRaioBotao(30);
     btnConfirmar->setGlyph(RecursoImagem(QStringLiteral("btn_OK")));
-    btnConfirmar->setNumGlyphs(2);
     btnConfirmar->setDefault(true);
     btnConfirmar->OnClick = [this](QObject*) { btnConfirmarClick(); };
+    ajustaBotao(btnConfirmar);
     botoes->addWidget(btnConfirmar);
 
     btnCancelar = new TtkvButton(barra);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     btnCancelar->setText(QStringLiteral("Ca&ncelar"));
+    btnCancelar->setRaioBotao(30);
     btnCancelar->setGlyph(RecursoImagem(QStringLiteral("btn_Cancel")));
-    btnCancelar->setNumGlyphs(2);
     btnCancelar->OnClick = [this](QObject*) { reject(); };
+    ajustaBotao(btnCancelar);
     botoes->addWidget(btnCancelar);
     layout->addWidget(barra);
 
