@@ -22,17 +22,20 @@ void whenModal(std::function<void(QWidget*)> acao, int timeoutMs)
 {
     auto inicio = std::make_shared<QElapsedTimer>();
     inicio->start();
+    // Each pending timer holds the poller; the poller refers to itself only weakly, so it
+    // is freed once the last timer has run.
     auto tenta = std::make_shared<std::function<void()>>();
-    *tenta = [acao, inicio, timeoutMs, tenta]() {
+    std::weak_ptr<std::function<void()>> fraco = tenta;
+    *tenta = [acao, inicio, timeoutMs, fraco]() {
         QWidget* m = QApplication::activeModalWidget();
         if (m && m->isVisible()) {
             acao(m);
             return;
         }
         if (inicio->elapsed() < timeoutMs)
-            QTimer::singleShot(10, *tenta);
+            if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
     };
-    QTimer::singleShot(0, *tenta);
+    QTimer::singleShot(0, [tenta] { (*tenta)(); });
 }
 
 void clickCentre(QWidget* w)
