@@ -68,17 +68,6 @@ QVariantList colunaConsulta(const TDataSet& ds, const QString& campo)
     return out;
 }
 
-// Bookmarks of the rows a dataset shows (edits and deletes by bookmark are safe against
-// the reordering an active index makes).
-std::vector<TBookmark> marcadores(const TDataSet& ds)
-{
-    std::vector<TBookmark> out;
-    const int n = ds.ViewRowCount();
-    out.reserve(std::size_t(n));
-    for (int r = 0; r < n; ++r) out.push_back(ds.ViewBookmark(r));
-    return out;
-}
-
 // Every row of an open dataset as field name (upper case) -> value.
 QHash<QString, QVariant> linhaAtual(const TDataSet& ds)
 {
@@ -108,6 +97,42 @@ public:
 private:
     TDataSet& m_ds;
 };
+
+// CopiaDataSet with a row filter and a hook that sets values before each row is posted.
+// Rows are appended in the table's natural order (an active order is set again afterwards),
+// so the copy costs the same for every row.
+void copiaLinhas(TClientDataSet& destino, TDataSet& origem, const std::function<bool(const TDataSet&)>& aceita,
+                 const std::function<void(TClientDataSet&)>& ajusta)
+{
+    if (origem.State() == dsEdit || origem.State() == dsInsert) origem.Post();
+    const QString indice = destino.IndexName();
+    const QString campos = destino.IndexFieldNames();
+    SemControles sc(destino);
+    destino.SetIndexName(QString());
+    destino.SetIndexFieldNames(QString());
+    destino.Close();
+    destino.FieldDefs().Clear();
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        const TField& f = origem.Fields(i);
+        if (destino.FieldDefs().IndexOf(f.FieldName()) < 0)
+            destino.FieldDefs().Add(f.FieldName(), f.DataType(), f.Size(), f.Required());
+    }
+    destino.CreateDataSet();
+    std::vector<std::pair<const TField*, TField*>> pares;
+    for (int i = 0; i < origem.FieldCount(); ++i)
+        if (TField* d = destino.FindField(origem.Fields(i).FieldName())) pares.emplace_back(&origem.Fields(i), d);
+    for (origem.First(); !origem.Eof(); origem.Next()) {
+        if (aceita && !aceita(origem)) continue;
+        destino.Append();
+        for (const auto& [de, para] : pares) para->ForceValue(de->AsVariant());
+        if (ajusta) ajusta(destino);
+        destino.Post();
+    }
+    destino.MergeChangeLog();
+    if (!indice.isEmpty() && destino.IndexDefs().Find(indice)) destino.SetIndexName(indice);
+    else if (!campos.isEmpty()) destino.SetIndexFieldNames(campos);
+    destino.First();
+}
 
 void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
 {
@@ -655,21 +680,28 @@ void TdtmDexModuloProducao::AtualizaMarcas()
 void TdtmDexModuloProducao::AplicaMarcas()
 {
     const QSet<int> marcas = Marcas();
-    SemControles sc(cdsProducoes);
-    const TBookmark atual = cdsProducoes.GetBookmark();
-    TField& escolha = cdsProducoes.FieldByName(QStringLiteral("Escolha"));
-    TField& seq = cdsProducoes.FieldByName(kSeqProducao);
-    for (const TBookmark& b : marcadores(cdsProducoes)) {
-        cdsProducoes.GotoBookmark(b);
+    TClientDataSet& t = cdsProducoes;
+    SemControles sc(t);
+    const TBookmark atual = t.GetBookmark();
+    // In natural order, so an edit of Escolha never moves the row the walk stands on.
+    const QString indice = t.IndexName();
+    const QString campos = t.IndexFieldNames();
+    t.SetIndexName(QString());
+    t.SetIndexFieldNames(QString());
+    TField& escolha = t.FieldByName(QStringLiteral("Escolha"));
+    TField& seq = t.FieldByName(kSeqProducao);
+    for (t.First(); !t.Eof(); t.Next()) {
         const int valor = marcas.contains(seq.AsInteger()) ? 1 : 0;
         if (!escolha.IsNull() && escolha.AsInteger() == valor) continue;
-        cdsProducoes.Edit();
+        t.Edit();
         escolha.SetAsInteger(valor);
-        cdsProducoes.Post();
+        t.Post();
     }
-    cdsProducoes.MergeChangeLog();
-    if (!atual.IsNull() && cdsProducoes.BookmarkValid(atual)) cdsProducoes.GotoBookmark(atual);
-    else cdsProducoes.First();
+    t.MergeChangeLog();
+    if (!indice.isEmpty()) t.SetIndexName(indice);
+    else if (!campos.isEmpty()) t.SetIndexFieldNames(campos);
+    if (!atual.IsNull() && t.BookmarkValid(atual)) t.GotoBookmark(atual);
+    else t.First();
 }
 
 void TdtmDexModuloProducao::CarregaProducoes(TConjuntoTipos& filtro)
@@ -677,13 +709,12 @@ void TdtmDexModuloProducao::CarregaProducoes(TConjuntoTipos& filtro)
     AtualizaMarcas();
     filtro = ExpandeFiltro(filtro);
     aplicaFiltroTipos(filtro);
-    {
-        SemControles sc(cdsProducoes);
-        const QString indice = cdsProducoes.IndexName();
-        CopiaDataSet(cdsProducoes, dstDataSet);
-        if (!indice.isEmpty() && cdsProducoes.IndexDefs().Find(indice)) cdsProducoes.SetIndexName(indice);
-    }
-    AplicaMarcas();
+    // The copy takes the marks as it goes (Escolha 1 for a marked production, else 0).
+    const QSet<int> marcas = Marcas();
+    const TField& seq = dstDataSet.FieldByName(kSeqProducao);
+    copiaLinhas(cdsProducoes, dstDataSet, {}, [&marcas, &seq](TClientDataSet& t) {
+        t.FieldByName(QStringLiteral("Escolha")).SetAsInteger(marcas.contains(seq.AsInteger()) ? 1 : 0);
+    });
     MarcasRecentes = false;
 }
 
@@ -697,19 +728,14 @@ void TdtmDexModuloProducao::CarregaListasProducao(bool carregaSalvas)
     TConjuntoTipos filtro = FiltroPadrao();
     CarregaProducoes(filtro);
 
-    SemControles sc(cdsProducoesSelecionadas);
-    CopiaDataSet(cdsProducoesSelecionadas, dstDataSet);
-    if (carregou) {
-        QSet<int> removidas;
+    // Everything of the default kinds, except (when the saved list was read) what the
+    // professor removed: productions new since the last session come in selected.
+    QSet<int> removidas;
+    if (carregou)
         for (const QVariant& v : colunaTabela(cdsProducoesNaoSelecionadas, kSeqProducao)) removidas.insert(inteiro(v));
-        TField& seq = cdsProducoesSelecionadas.FieldByName(kSeqProducao);
-        for (const TBookmark& b : marcadores(cdsProducoesSelecionadas)) {
-            cdsProducoesSelecionadas.GotoBookmark(b);
-            if (removidas.contains(seq.AsInteger())) cdsProducoesSelecionadas.Delete();
-        }
-        cdsProducoesSelecionadas.MergeChangeLog();
-        cdsProducoesSelecionadas.First();
-    }
+    const TField& seq = dstDataSet.FieldByName(kSeqProducao);
+    copiaLinhas(cdsProducoesSelecionadas, dstDataSet,
+                [&removidas, &seq](const TDataSet&) { return !removidas.contains(seq.AsInteger()); }, {});
 }
 
 void TdtmDexModuloProducao::CarregaSelecao(bool carregaSalvas)
@@ -771,21 +797,31 @@ void TdtmDexModuloProducao::AplicaSelecao()
     CarregaSelecao(false);
     dexcat::CriaTabela(cdsProducoesNaoSelecionadas, QStringLiteral("Fl_Producoes_Nao_Selecionadas"));
     const QSet<int> marcas = Marcas();
-    SemControles sc(cdsProducoesSelecionadas);
-    TField& seq = cdsProducoesSelecionadas.FieldByName(kSeqProducao);
+    TClientDataSet& s = cdsProducoesSelecionadas;
+    SemControles sc(s);
+    const QString indice = s.IndexName();
+    const QString campos = s.IndexFieldNames();
+    s.SetIndexName(QString());
+    s.SetIndexFieldNames(QString());
+    TField& seq = s.FieldByName(kSeqProducao);
     TField& removida = cdsProducoesNaoSelecionadas.FieldByName(kSeqProducao);
-    for (const TBookmark& b : marcadores(cdsProducoesSelecionadas)) {
-        cdsProducoesSelecionadas.GotoBookmark(b);
+    s.First();
+    while (!s.Eof()) {
         const int n = seq.AsInteger();
-        if (marcas.contains(n)) continue;
+        if (marcas.contains(n)) {
+            s.Next();
+            continue;
+        }
         cdsProducoesNaoSelecionadas.Append();
         removida.SetAsInteger(n);
         cdsProducoesNaoSelecionadas.Post();
-        cdsProducoesSelecionadas.Delete();
+        s.Delete();
     }
     cdsProducoesNaoSelecionadas.MergeChangeLog();
-    cdsProducoesSelecionadas.MergeChangeLog();
-    cdsProducoesSelecionadas.First();
+    s.MergeChangeLog();
+    if (!indice.isEmpty()) s.SetIndexName(indice);
+    else if (!campos.isEmpty()) s.SetIndexFieldNames(campos);
+    s.First();
 }
 
 void TdtmDexModuloProducao::VinculaProducoesProjeto(TtkvDataSet& destino)
@@ -1146,6 +1182,7 @@ void TdtmDexModuloProducao::MontaReferencias()
     TClientDataSet& ref = cdsReferenciaProdSelec;
     SemControles sc(ref);
     if (!ref.Active()) ref.Open();
+    ref.SetIndexFieldNames(QString());   // appended in natural order, ordered at the end
     ref.EmptyDataSet();
     TField& fId = ref.FieldByName(QStringLiteral("nro_id_tarq"));
     TField& fSeq = ref.FieldByName(QStringLiteral("seq_producao"));
@@ -1176,6 +1213,7 @@ void TdtmDexModuloProducao::MontaReferencias()
         ref.Post();
     }
     ref.MergeChangeLog();
+    ref.SetIndexFieldNames(QStringLiteral("seq_producao"));
     ref.First();
     SalvaTabela(ref, QStringLiteral("Fl_Ref_Producoes_Selecionadas"), true);
 }

@@ -1,0 +1,152 @@
+// A whole session of the data modules on the synthetic CV, stage by stage: the researcher
+// module's initial load, the production module's first load (kinds and selection, references,
+// co-author list, co-author copy with the documents), the highest degree, the co-author
+// refresh of the confirmation, and the final save. The stages are the calls GeraSessaoDados
+// makes, timed one by one. Sizes: 1,000, 10,000 and 30,000 productions of the base year (the
+// production number is a 16-bit column: a CV cannot hold 50,000). Build in Release to measure.
+#include "data/DaoDatabase.h"
+#include "data/SyntheticCv.h"
+#include "data/uDexDataModuloClones.h"
+#include "data/uDexDataModuloPrincipal.h"
+#include "data/uDexDataModuloProducao.h"
+#include "data/uDexDataModuloProjeto.h"
+#include "module/uDexGlobal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// The synthetic CV of a size, built once per run.
+QString cvSintetico(int producoes)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> feitos;
+    auto it = feitos.find(producoes);
+    if (it != feitos.end()) return it->second;
+    const QString caminho = dir.filePath(QStringLiteral("cv%1.db").arg(producoes));
+    synthcv::Options o;
+    o.productions = producoes;
+    synthcv::createSyntheticCv(caminho, o);
+    feitos.emplace(producoes, caminho);
+    return caminho;
+}
+
+void copiaArvore(const QString& de, const QString& para)
+{
+    QDir().mkpath(para);
+    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString destino = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(destino).path());
+        QFile::copy(f, destino);
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void sessaoDoExemplo()
+{
+    for (auto& v : DadosSessao) v = QVariant();
+    DadosSessao[0] = QString::fromLatin1(synthcv::kSampleCvId);
+    DadosSessao[1] = QString::fromLatin1(synthcv::kSampleYear);
+    DadosSessao[2] = synthcv::kSampleSeqAtividade;
+    DadosSessao[3] = QString::fromLatin1(synthcv::kSampleCodInst);
+    DadosSessao[4] = QString::fromLatin1(synthcv::kSampleCodCurso);
+    DadosSessao[6] = synthcv::kSampleSeqFuncaoAtiv;
+    DadosSessao[8] = QStringLiteral("Universidade Federal do Vale das Anhumas");
+    DadosSessao[10] = QStringLiteral("Ciência da Computação");
+    DadosSessao[11] = QStringLiteral("Marília Conceição D'Ávila Prates");
+    DadosSessao[12] = QString::fromLatin1(synthcv::kSampleCodCursoNorva);
+}
+
+void BM_SessaoDeDados(benchmark::State& state)
+{
+    const int producoes = int(state.range(0));
+    const QString modelo = cvSintetico(producoes);
+    std::map<std::string, double> etapas;   // milliseconds summed over the iterations
+    int iteracoes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString banco = dir.filePath(QStringLiteral("cv.db"));
+        QFile::copy(modelo, banco);
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        const QString tabelas = dir.filePath(QStringLiteral("Tabelas"));
+        copiaArvore(QStringLiteral(DEX_MODULE_DIR "/Tabelas"), tabelas);
+        Ambiente().pastaTabelas = tabelas + QLatin1Char('/');
+        Ambiente().pastaSessao = tabelas + QStringLiteral("/Sessao/");
+        Ambiente().arquivoReferencia = tabelas + QStringLiteral("/ProQuorelProfessor.cfg");
+        QDir().mkpath(Ambiente().pastaSessao);
+        sessaoDoExemplo();
+        QString erro;
+        VitDatabase* vit = dao::OpenDatabaseObject(banco, false, &erro);
+        if (!vit) {
+            state.SkipWithError(erro.toUtf8().constData());
+            return;
+        }
+        auto db = std::make_unique<TDAODatabase>();
+        db->AttachHandle(vit);
+        vit->base.vtbl->release(&vit->base);
+        state.ResumeTiming();
+
+        QElapsedTimer relogio;
+        auto etapa = [&](const char* nome, const std::function<void()>& f) {
+            relogio.restart();
+            f();
+            etapas[nome] += double(relogio.nsecsElapsed()) / 1e6;
+        };
+        TModulosSessao m;
+        etapa("0_modulos", [&] {
+            m.principal = std::make_unique<TdtmDexModuloPrincipal>(db.get());
+            m.clones = std::make_unique<TdtmDexModuloCDS_Clones>();
+            m.producao = std::make_unique<TdtmDexModuloProducao>(*db);
+            m.projeto = std::make_unique<TdtmDexModuloProjeto>(*db);
+        });
+        etapa("1_carga_pesquisador", [&] { m.principal->CarregaDadosPesquisador(); });
+        etapa("2_tipos_e_selecao", [&] {
+            m.producao->CarregaTiposProducao();
+            m.producao->CarregaSelecao(true);
+        });
+        etapa("3_referencias", [&] { m.producao->MontaReferencias(); });
+        etapa("4_coautores_e_documentos", [&] {
+            m.principal->CarregaTodosAutores();
+            m.producao->AtualizaCoautores();
+        });
+        etapa("5_formacao_maxima", [&] { m.principal->MontaFormacaoMaxima(); });
+        etapa("6_confirmacao_coautores", [&] {
+            m.producao->AtualizaCoautores();
+            m.producao->MontaDocumentoCoautores(QStringLiteral("Fl_CoAutor_Documento"));
+        });
+        etapa("7_gravacao_sessao", [&] { m.principal->GravaTabelasSessao(); });
+
+        state.PauseTiming();
+        m.clones.reset();
+        m.producao.reset();
+        m.projeto.reset();
+        m.principal.reset();
+        db.reset();
+        ++iteracoes;
+        state.ResumeTiming();
+    }
+    double total = 0;
+    for (const auto& [nome, ms] : etapas) {
+        state.counters[nome + "_ms"] = benchmark::Counter(ms / iteracoes);
+        total += ms;
+    }
+    state.counters["us_por_producao"] = benchmark::Counter(1000.0 * total / iteracoes / producoes);
+}
+
+} // namespace
+
+BENCHMARK(BM_SessaoDeDados)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+BENCHMARK_MAIN();
