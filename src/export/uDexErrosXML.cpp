@@ -2,6 +2,7 @@
 
 #include "components/utkvButton.h"
 #include "components/utkvRecursos.h"
+#include "platform/Application.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -142,7 +143,10 @@ void TfDexErrosXML::btnConfirmaClick()
 
 void MostraErrosXML(const TResultadoExportacaoXML& resultado)
 {
-    TfDexErrosXML janela;
+    // Owned by the window that plays the main window (else the host's), so it shows over it.
+    QWidget* dono = qobject_cast<QWidget*>(plat::Application::mainWindow());
+    if (!dono) dono = qobject_cast<QWidget*>(plat::Application::ownerWindow());
+    TfDexErrosXML janela(dono);
     janela.AdicionaLinhaErroXML(resultado.entradas);
     janela.exec();
 }

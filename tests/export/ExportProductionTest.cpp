@@ -2,6 +2,7 @@
 // attributes, detail rows, authors and the edge cases of the three families.
 #include "ExportFixture.h"
 
+#include "data/uDexDataModuloClones.h"
 #include "export/uExpXMLProducaoArtistica.h"
 #include "export/uExpXMLProducaoBibliografica.h"
 #include "export/uExpXMLProducaoTecnica.h"
@@ -268,6 +269,22 @@ TEST(CodeTables, AgencyCountryNames)
     IXMLQuorel_docente raiz = exportaECarrega(s);
     EXPECT_EQ(producaoPorTitulo(raiz, titulo(livro)).AttributeText(QStringLiteral("pais")), QStringLiteral("BRASIL"));
     EXPECT_FALSE(producaoPorTitulo(raiz, titulo(semPais)).HasAttribute(QStringLiteral("pais")));
+}
+
+TEST(CodeTables, CountryLookupsAgreeWithTheDataModule)
+{
+    // The export looks the built-in list up itself (it also runs without the data modules);
+    // both must give the same answers.
+    TdtmDexModuloCDS_Clones modulo;
+    QStringList nomes = {QString(), QStringLiteral("Xanadu"), QString::fromUtf8("moçambique"), QStringLiteral("M")};
+    for (const auto& p : TdtmDexModuloCDS_Clones::PaisesNorva()) {
+        const QString nome = QString::fromUtf8(p.descricao);
+        nomes << nome << nome.toLower() << nome.toUpper();
+    }
+    for (const QString& nome : nomes) {
+        EXPECT_EQ(CodigoPaisNorva(nome), modulo.CodigoPaisNorva(nome)) << nome.toStdString();
+        EXPECT_EQ(NomePaisNorva(nome), modulo.NomePaisNorva(nome)) << nome.toStdString();
+    }
 }
 
 TEST(Helpers, TruncateAndIsoDates)
