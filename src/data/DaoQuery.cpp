@@ -466,6 +466,12 @@ void TDAODataSet::InternalOpen()
     // Read every row into column buffers, noting what each column holds.
     auto raw = std::vector<RawColumn>(std::size_t(n));
     for (int c = 0; c < n; ++c) raw[std::size_t(c)].declaredDate = declared[std::size_t(c)].type == ftDateTime;
+    // A statement opened again usually brings about as much text as the last time: reserving
+    // that much spares the arenas their growing copies.
+    static QHash<QString, std::vector<std::size_t>> textoAnterior;
+    const QString chaveTexto = SelectSql();
+    if (const auto it = textoAnterior.constFind(chaveTexto); it != textoAnterior.cend() && int(it->size()) == n)
+        for (int c = 0; c < n; ++c) raw[std::size_t(c)].text.reserve((*it)[std::size_t(c)] + (*it)[std::size_t(c)] / 8);
     QStringDecoder utf8(QStringDecoder::Utf8);
     std::vector<char16_t> scratch;
     std::uint32_t rows = 0;
@@ -478,6 +484,12 @@ void TDAODataSet::InternalOpen()
         RaiseDatabaseError(e);
     }
     st.reset();
+    {
+        auto tamanhos = std::vector<std::size_t>(std::size_t(n));
+        for (int c = 0; c < n; ++c) tamanhos[std::size_t(c)] = raw[std::size_t(c)].text.size();
+        if (textoAnterior.size() > 256) textoAnterior.clear();
+        textoAnterior.insert(chaveTexto, std::move(tamanhos));
+    }
 
     TFieldDefs defs;
     for (int c = 0; c < n; ++c) {
