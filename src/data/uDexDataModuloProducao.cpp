@@ -519,13 +519,9 @@ void TdtmDexModuloProducao::preparaConsultas(TDAODatabase& banco)
 
     // Copies and lookups only read: no undo record to keep.
     for (TtkvDataSet* q : Consultas()) q->SetRegistraAlteracoes(false);
-
-    // The summary page's totals come with a declared field list.
-    TtkvDataSet& ind = dstDataSetIndicadores;
-    for (const char* c : {"NRO_ID_TARQ", "COD_TIPO_PRODUCAO", "TPO_PRODUCAO", "Nivel3", "Nivel2", "Nivel1"})
-        ind.AddField(QString::fromLatin1(c), ftString, 255);
-    ind.AddField(QStringLiteral("Predecessor"), ftString, 255);
-    ind.AddField(QStringLiteral("Total"), ftFloat);
+    // The summary page's totals are read by field name. Their field list is not declared: a
+    // year without production gives the computed columns no type of their own, and a
+    // declared Float "Total" would then refuse to open.
 }
 
 void TdtmDexModuloProducao::criaTabelas()

@@ -215,6 +215,18 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
               QStringLiteral("COOPERATIVA DE TECNOLOGIA DO CERRADO DOURADO, Setor econômico:  - , Atividade: Outra"));
     EXPECT_EQ(oa->FieldByName(QStringLiteral("Dsc_Pais")).AsString(), QStringLiteral("Brasil"));
 
+    // The funders start as the CV holds them, with the names of their institutions.
+    auto fin = sessao(QStringLiteral("Fl_Projeto_Financiador"));
+    ASSERT_TRUE(fin->Locate(QStringLiteral("SEQ_PROJETO;SEQ_FINANCIADOR"), QVariantList{2, 1}));
+    EXPECT_EQ(fin->FieldByName(QStringLiteral("COD_INST_OUTRA")).AsString(), QStringLiteral("000300000995"));
+    EXPECT_EQ(fin->FieldByName(QStringLiteral("Sgl_Instituicao")).AsString(), QStringLiteral("FPCLS"));
+    EXPECT_EQ(fin->FieldByName(QStringLiteral("Nme_ComplementoAgencia")).AsString(), QStringLiteral("Apoio a projetos"));
+    EXPECT_EQ(fin->FieldByName(QStringLiteral("Num_Meses")).AsInteger(), 10);
+    ASSERT_TRUE(fin->Locate(QStringLiteral("SEQ_PROJETO;SEQ_FINANCIADOR"), QVariantList{1, 1}));
+    EXPECT_EQ(fin->FieldByName(QStringLiteral("Nme_Instituicao")).AsString(),
+              QStringLiteral("Fundação de Amparo à Pesquisa do Planalto Central"));
+    EXPECT_EQ(m->projeto->cdsProjetoFinanciamento.FieldByName(QStringLiteral("NaturezaFinanciamento")).DataType(), ftString);
+
     // The CV rows the load relies on were already there: nothing was added.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_TREINAMENTO")), 5);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_ATUACAO_ACADEMICA")), 3);
@@ -257,6 +269,27 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
     niveis.Next();
     EXPECT_EQ(niveis.FieldByName(QStringLiteral("COD_NIVEL_FORM")).AsString(), QStringLiteral("X"));
     EXPECT_EQ(coluna(m->clones->cdsCloneNivelFormacao, QStringLiteral("Nivel")).first(), QStringLiteral("Aperfeiçoamento"));
+}
+
+TEST_F(Sessao, SummaryTotalsPerKindOfTheYear)
+{
+    auto m = GeraSessaoDados(db);
+    TtkvDataSet& ind = m->producao->dstDataSetIndicadores;
+    AbreConsultaSessao(ind, csNROID | csAno, 1);
+    for (const char* c : {"NRO_ID_TARQ", "COD_TIPO_PRODUCAO", "TPO_PRODUCAO", "Nivel3", "Nivel2", "Nivel1", "Predecessor"})
+        EXPECT_TRUE(ind.FindField(QString::fromLatin1(c))) << c;
+    EXPECT_EQ(ind.FieldByName(QStringLiteral("Total")).DataType(), ftFloat);
+    double total = 0;
+    for (ind.First(); !ind.Eof(); ind.Next()) {
+        EXPECT_NE(ind.FieldByName(QStringLiteral("Nivel1")).AsString(), QStringLiteral("4"));
+        total += ind.FieldByName(QStringLiteral("Total")).AsFloat();
+    }
+    EXPECT_EQ(total, 34.0);   // groups 1 to 3 of the year
+    // A year without production opens empty.
+    DadosSessao[1] = QStringLiteral("1990");
+    AbreConsultaSessao(ind, csNROID | csAno, 1);
+    EXPECT_TRUE(ind.IsEmpty());
+    EXPECT_TRUE(ind.FindField(QStringLiteral("Total")));
 }
 
 // ---- Sessions that resume -------------------------------------------------------------------------------
