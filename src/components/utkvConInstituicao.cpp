@@ -870,6 +870,8 @@ void TtkvConInstituicao::posicionaCombo(QComboBox* combo, const QString& chave)
     const int i = chave.isEmpty() ? -1 : combo->findData(chave);
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable()) combo->setEditText(QString());
+    // Long names show from their start.
+    if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
 }
 
 void TtkvConInstituicao::sincroniza()

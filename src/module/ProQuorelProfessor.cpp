@@ -1,6 +1,7 @@
 // Library start-up, unload and the one export the host looks up.
 #include "components/utkvInterfaceVisual.h"
 #include "data/uvitDatabaseServ.h"
+#include "framework/uTelarDicas.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexGlobal.h"
@@ -27,6 +28,8 @@ __attribute__((destructor)) void aoDescarregar()
 {
     try {
         RemoveSessaoDex();
+        // Windows whose code lives in this library go before it is unloaded.
+        LiberaJanelaDicas();
         RemoveInterfaceVisual();
         LiberaClasses();
         LiberaServicoInstituicao();

@@ -4,6 +4,9 @@
 #include "data/DaoDatabase.h"
 #include "data/uDexDataModuloClones.h"
 #include "data/uDexDataModuloInicializacao.h"
+#include "data/uDexDataModuloPrincipal.h"
+#include "data/uDexDataModuloProducao.h"
+#include "data/uDexDataModuloProjeto.h"
 #include "data/uvitDatabaseServ.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexExportaCursoPG.h"
@@ -14,9 +17,11 @@
 namespace {
 
 struct Objetos {
-    std::unique_ptr<TDAODatabase> dtbVitrum;
+    std::unique_ptr<TdtmDexModuloPrincipal> principal;
     std::unique_ptr<TdtmDexDataModuloInicializacao> inicializacao;
     std::unique_ptr<TdtmDexModuloCDS_Clones> clones;
+    std::unique_ptr<TdtmDexModuloProducao> producao;
+    std::unique_ptr<TdtmDexModuloProjeto> projeto;
 };
 Objetos& obj()
 {
@@ -24,18 +29,16 @@ Objetos& obj()
     return o;
 }
 
-void criaBase(IIVitHost*, VitObject* database)
+void liberaPrincipal();
+
+void criaPrincipal(IIVitHost*, VitObject* database)
 {
     Objetos& o = obj();
-    if (o.dtbVitrum) {
-        o.dtbVitrum->CloseDataSets();
-        o.dtbVitrum->ReleaseHandle();
-    }
-    o.dtbVitrum = std::make_unique<TDAODatabase>();
-    o.dtbVitrum->SetName(QStringLiteral("dtbVitrum"));
+    liberaPrincipal();
+    o.principal = std::make_unique<TdtmDexModuloPrincipal>();
     // Without a host answer there is no database: the queries report it when they run.
-    if (database) o.dtbVitrum->AttachHandle(database);
-    DefineDatabaseServico(o.dtbVitrum.get());
+    if (database) o.principal->dtbVitrum.AttachHandle(database);
+    DefineDatabaseServico(&o.principal->dtbVitrum);
 }
 
 bool escolhePrograma(IIVitHost* host)
@@ -55,38 +58,45 @@ void liberaObjetos()
     // Fixed order: wizard, working store, production, projects, errors, initialisation.
     Objetos& o = obj();
     o.clones.reset();
+    o.producao.reset();
+    o.projeto.reset();
     o.inicializacao.reset();
 }
 
-void liberaBase()
+void liberaPrincipal()
 {
     Objetos& o = obj();
-    if (!o.dtbVitrum) return;
-    if (DatabaseServico() == o.dtbVitrum.get()) DefineDatabaseServico(nullptr);
-    o.dtbVitrum->CloseDataSets();
-    o.dtbVitrum->ReleaseHandle();
-    o.dtbVitrum.reset();
+    if (!o.principal) return;
+    TDAODatabase& dtbVitrum = o.principal->dtbVitrum;
+    if (DatabaseServico() == &dtbVitrum) DefineDatabaseServico(nullptr);
+    // Every dataset still open on the host's database is closed before it is given back;
+    // the database itself stays open: it belongs to the host.
+    dtbVitrum.CloseDataSets();
+    dtbVitrum.ReleaseHandle();
+    o.principal.reset();
 }
 
 } // namespace
 
-TDAODatabase* BaseSessao() { return obj().dtbVitrum.get(); }
+TDAODatabase* BaseSessao() { return obj().principal ? &obj().principal->Banco() : nullptr; }
 
 void InstalaSessaoDex()
 {
     TDexSessao& s = SessaoDex();
-    s.criaModuloPesquisador = &criaBase;
+    s.criaModuloPesquisador = &criaPrincipal;
     s.escolhePrograma = &escolhePrograma;
     s.criaObjetos[0] = [] { obj().inicializacao = std::make_unique<TdtmDexDataModuloInicializacao>(BaseSessao()); };
     s.criaObjetos[2] = [] { obj().clones = std::make_unique<TdtmDexModuloCDS_Clones>(); };
+    s.criaObjetos[3] = [] { obj().producao = std::make_unique<TdtmDexModuloProducao>(); };
+    s.criaObjetos[4] = [] { obj().projeto = std::make_unique<TdtmDexModuloProjeto>(); };
     s.iniciaSessao = [] { return dtmDexDataModuloInicializacao && dtmDexDataModuloInicializacao->IniciaSessao(); };
     s.liberaObjetos = &liberaObjetos;
-    s.liberaModuloPesquisador = &liberaBase;
+    s.liberaModuloPesquisador = &liberaPrincipal;
 }
 
 void RemoveSessaoDex()
 {
     liberaObjetos();
-    liberaBase();
+    liberaPrincipal();
     SessaoDex() = TDexSessao();
 }

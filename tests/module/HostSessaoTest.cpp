@@ -1,0 +1,153 @@
+// The host stand-in runs the menu entry headless on a private installation and a private
+// copy of the sample CV, with the programme and year given by an answers file: the session
+// folder, the remembered choice, the activity rows written into the CV, no duplicates on a
+// second run, the resume offer when a session backup exists, and a cancelled dialog.
+#include "data/SyntheticCv.h"
+#include "platform/SettingsStore.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kCv = QStringLiteral("7730512946813827");
+const char kMenu[] = "Pró-Quorel Professor 2.5";
+
+QString roteiro(const QString& ano, bool confirma)
+{
+    return QStringList{
+               "# programme and year of the session",
+               "janela fDexExportaCursoPG clica btnInstituicao",
+               "janela tkvConInstituicao define lucSigla UFVAN",
+               QString::fromUtf8("janela tkvConInstituicao define lucCurso Ciência da Computação"),
+               "janela tkvConInstituicao clica btnConfirma",
+               "janela fDexExportaCursoPG define edtAno " + ano,
+               confirma ? "janela fDexExportaCursoPG clica btnConfirma" : "janela fDexExportaCursoPG clica btnCancelar",
+               "6 Tem certeza de que deseja cancelar",
+               QString::fromUtf8("7 ATENÇÃO: você já iniciou"),
+           }
+               .join('\n')
+        + '\n';
+}
+
+class HostSessao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        modulos = dir.path() + "/Modulos";
+        testsupport::copyTree(testsupport::installRoot() + "/Modulos", modulos);
+        tabelas = modulos + "/ProQuorelProfessor/Tabelas/";
+        // The shared install may hold earlier sessions; this one starts clean.
+        for (const QString& d : QDir(tabelas).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (d != "Originais") QDir(tabelas + d).removeRecursively();
+        banco = dir.path() + "/cv.db";
+        ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", banco));
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // Runs the menu entry; returns the exit code and keeps standard error.
+    int executa(const QString& respostas)
+    {
+        const QString arquivo = dir.filePath("respostas.txt");
+        testsupport::writeFile(arquivo, respostas.toUtf8());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(testsupport::installRoot() + "/bin/vitrum-host",
+                {"--run", QString::fromUtf8(kMenu), "--modules", modulos, "--db", banco, "--answers", arquivo});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the run did not end: " << p.readAllStandardError().toStdString();
+            return -1;
+        }
+        erros = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+    QString valor(const QString& sql)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        QString r;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return r;
+    }
+    int linhas()
+    {
+        return valor("SELECT (SELECT count(*) FROM EN_ATIVIDADE_PROFISSIONAL) + (SELECT count(*) FROM RE_FUNCAO_ATIVIDADE)"
+                     " + (SELECT count(*) FROM EN_ESPECIFICACAO_ATIV) + (SELECT count(*) FROM EN_HISTORICO_ATIVIDADE)"
+                     " + (SELECT count(*) FROM EN_NIVEL_FORM)")
+            .toInt();
+    }
+    QVariant lembrado(const char* nome)
+    {
+        const QString chave = "\\SOFTWARE\\Vitrum\\vitrum-host\\" + kCv + "\\Configuracoes";
+        return plat::SettingsStore::machine().value(chave, QString::fromLatin1(nome)).value_or(QVariant());
+    }
+
+    testsupport::ScopedSettingsRoot settings;
+    QTemporaryDir dir;
+    QString modulos, tabelas, banco, erros;
+};
+
+} // namespace
+
+TEST_F(HostSessao, MenuEntryAsksForProgrammeAndYearAndStartsTheSession)
+{
+    const int antes = linhas();
+    ASSERT_EQ(executa(roteiro("2001", true)), 0) << erros.toStdString();
+    EXPECT_FALSE(erros.contains("[roteiro]")) << erros.toStdString();
+
+    // The session folder of the programme and year.
+    EXPECT_TRUE(QFileInfo(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2001")).isDir());
+    // The choice is remembered for the professor.
+    EXPECT_EQ(lembrado("UltimaInstProQuorel").toString(), "000000008841");
+    EXPECT_EQ(lembrado("UltimoCursoProQuorel").toString(), "31004016");
+    // The programme activity of 2001 and its description are in the CV database.
+    const QString funcao = valor(QStringLiteral("SELECT SEQ_FUNCAO_ATIV || '|' || COD_CURSO || '|' || COD_INST_UNIDADE || '|' || MES_INIC "
+                                                "FROM RE_FUNCAO_ATIVIDADE WHERE NRO_ID_TARQ='%1' AND SEQ_ATIVIDADE=2 "
+                                                "AND COD_NATUR_ATIV='A' AND ANO_INIC='2001'").arg(kCv));
+    EXPECT_EQ(funcao, "8|31004016|000000008841|1");
+    EXPECT_EQ(valor(QStringLiteral("SELECT DSC_ESPECIFICACAO FROM EN_ESPECIFICACAO_ATIV WHERE NRO_ID_TARQ='%1' "
+                                   "AND SEQ_ATIVIDADE=2 AND SEQ_FUNCAO_ATIV=8").arg(kCv)),
+              QString::fromUtf8("Orientações, atuação na pós e projetos em 2001(p/ NORVA)"));
+    EXPECT_EQ(linhas(), antes + 2);
+
+    // The same programme and year again: the rows are found, none is added.
+    ASSERT_EQ(executa(roteiro("2001", true)), 0) << erros.toStdString();
+    EXPECT_EQ(linhas(), antes + 2);
+}
+
+TEST_F(HostSessao, ABackupOfTheSessionBringsTheResumeOffer)
+{
+    QDir().mkpath(tabelas);
+    testsupport::writeFile(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003.b1"), "backup");
+    ASSERT_EQ(executa(roteiro("2003", true)), 0) << erros.toStdString();
+    // Answered "No" by the script: the session starts afresh.
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("continuar do ponto em que parou"))) << erros.toStdString();
+    EXPECT_TRUE(QFileInfo(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003.b1")));
+}
+
+TEST_F(HostSessao, CancellingTheDialogLeavesCvAndFoldersAlone)
+{
+    const QString antes = valor("SELECT count(*) FROM RE_FUNCAO_ATIVIDADE");
+    const QStringList pastas = QDir(tabelas).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(executa(roteiro("2001", false)), 0) << erros.toStdString();
+    EXPECT_EQ(valor("SELECT count(*) FROM RE_FUNCAO_ATIVIDADE"), antes);
+    EXPECT_EQ(QDir(tabelas).entryList(QDir::Dirs | QDir::NoDotAndDotDot), pastas);
+    EXPECT_FALSE(lembrado("UltimaInstProQuorel").isValid());
+}
