@@ -6,7 +6,7 @@ add_library(dex_geraarquivo STATIC
   ${CMAKE_CURRENT_LIST_DIR}/uDexGeraArquivo.h
 )
 target_include_directories(dex_geraarquivo PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(dex_geraarquivo PUBLIC dex_compress dex_export dex_store dex_core dex_platform Qt6::Core)
+target_link_libraries(dex_geraarquivo PUBLIC dex_compress dex_export dex_store dex_session_data dex_core dex_platform Qt6::Core)
 
 # dex_geraarquivo_ui: the generation window with its save dialog, and the installation of the
 # generation's window actions (including the mail dialog).

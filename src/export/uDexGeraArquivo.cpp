@@ -2,6 +2,7 @@
 
 #include "components/utkvDialogs.h"
 #include "data/uDexArmazem.h"
+#include "data/uDexArquivoReferencia.h"
 #include "module/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
@@ -302,7 +303,7 @@ void RestauraArquivoReferencia()
     const QString arquivo = existenteSemCaixa(Ambiente().arquivoReferencia);
     if (!arquivo.isEmpty()) {
         try {
-            DescompactaArquivo(arquivo, tabelas, true);
+            DescompactaArquivo(arquivo, tabelas, true, {});
         } catch (...) {
             erro = std::current_exception();
         }
@@ -319,7 +320,7 @@ void RestauraCopiaSessao()
     const QString copia = existenteSemCaixa(Ambiente().arquivoBackupSessao);
     if (copia.isEmpty())
         throw EtkvCompress(QStringLiteral("Não existe a cópia da sessão %1.").arg(Ambiente().arquivoBackupSessao));
-    DescompactaArquivo(copia, Ambiente().pastaSessao, true);
+    DescompactaArquivo(copia, Ambiente().pastaSessao, true, {});
 }
 
 int ApagaTabelasCompartilhadas()
@@ -375,4 +376,7 @@ bool EncerraArquivosSessao()
 void InstalaCompactacao()
 {
     DefineCompactadorReferencia(CompactaArquivos);
+    DefineDescompactador([](const QString& arquivo, const QString& pasta, bool semCaminhos) {
+        DescompactaArquivo(arquivo, pasta, semCaminhos, {});
+    });
 }

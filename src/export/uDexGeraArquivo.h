@@ -13,7 +13,7 @@
 // ("ProQuorelProfessor.cfg") and the session backups (session folder name + ".b1"); the
 // session helpers below put them together for the session start and close.
 //
-//   InstalaCompactacao();                       // once: the store rebuilds the reference archive with it
+//   InstalaCompactacao();                       // once: the store and the session start use them
 //   RestauraArquivoReferencia();                // session start
 //   if (ExisteCopiaSessao() && <professor says yes>) RestauraCopiaSessao();
 //   ...
@@ -92,11 +92,13 @@ QStringList ArquivosACompactar(const QString& PastaOrigem);
 QString ArquivoLogCompactacao();
 
 // Unpacks every file of the archive into PastaDestino (created as needed), overwriting; with
-// SemCaminhos the stored folders are dropped. The kind comes from the first bytes (ours or
-// ZIP); another start raises EtkvCompressTipo with "Tipo de compactação do arquivo "<name>"
-// não é suportado". Other failures raise EtkvCompress.
+// SemCaminhos the stored folders are dropped; `progresso` (may be empty) stands for the
+// progress bar and label. The kind comes from the first bytes (ours or ZIP); another start
+// raises EtkvCompressTipo with "Tipo de compactação do arquivo "<name>" não é suportado".
+// Other failures raise EtkvCompress. The session start reaches it through the unpacker seam
+// of data/uDexArquivoReferencia.h (three arguments), which InstalaCompactacao fills.
 void DescompactaArquivo(const QString& ArquivoOrigem, const QString& PastaDestino, bool SemCaminhos,
-                        const TProgressoCompactacao& progresso = {});
+                        const TProgressoCompactacao& progresso);
 
 // ---- Session start and close ---------------------------------------------------------------
 
@@ -126,5 +128,6 @@ bool GuardaCopiaSessao();
 // reported at session close); returns GuardaCopiaSessao's result.
 bool EncerraArquivosSessao();
 
-// Makes CompactaArquivos the store's packer of the reference archive.
+// Makes CompactaArquivos the store's packer of the reference archive and DescompactaArquivo
+// the session start's unpacker (data/uDexArquivoReferencia.h). Called once at start-up.
 void InstalaCompactacao();

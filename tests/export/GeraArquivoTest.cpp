@@ -3,6 +3,7 @@
 #include "export/uDexGeraArquivo.h"
 
 #include "data/uDexArmazem.h"
+#include "data/uDexArquivoReferencia.h"
 #include "platform/FileOps.h"
 
 #include "DeliveryTestSupport.h"
@@ -425,7 +426,7 @@ TEST(Compactacao, RoundTripOfTheTablesFolderIsByteExact)
     EXPECT_TRUE(CompactaArquivos(p.referencia(), p.tabelas()));
 
     const QString destino = p.raiz() + QStringLiteral("/volta/");
-    DescompactaArquivo(p.referencia(), destino, true);
+    DescompactaArquivo(p.referencia(), destino, true, {});
     auto depois = conteudo(destino);
     EXPECT_EQ(depois.size(), 7u);
     for (const auto& [nome, bytes] : depois) EXPECT_EQ(antes.at(nome), bytes) << nome.toStdString();
@@ -638,6 +639,24 @@ TEST(Sessao, TheSessionFolderStaysWhenItHoldsOtherFiles)
     testsupport::writeFile(p.sessao() + QStringLiteral("Coautores.dpc"), "documento do professor");
     EXPECT_TRUE(GuardaCopiaSessao());
     EXPECT_EQ(QDir(p.sessao()).entryList(QDir::Files), QStringList{QStringLiteral("Coautores.dpc")});
+}
+
+TEST(Sessao, TheSessionStartUnpacksThroughItsSeam)
+{
+    Pastas p;
+    TDescompactador anterior = DefineDescompactador({});
+    InstalaCompactacao();
+    DefineCompactadorReferencia({});
+    EXPECT_TRUE(DescompactadorInstalado());
+    testsupport::writeFile(p.sessao() + QStringLiteral("Fl_A.cds"), "da sessao");
+    ASSERT_TRUE(GuardaCopiaSessao());
+    QDir().mkpath(p.sessao());
+    // The three-argument call of the session start.
+    DescompactaArquivo(p.copiaSessao(), p.sessao(), true);
+    EXPECT_EQ(testsupport::readFile(p.sessao() + QStringLiteral("Fl_A.cds")), QByteArray("da sessao"));
+    testsupport::writeFile(p.referencia(), "garbage!");
+    EXPECT_THROW(DescompactaArquivo(p.referencia(), p.tabelas(), true), plat::Exception);
+    DefineDescompactador(anterior);
 }
 
 TEST(Sessao, TheStoreRebuildsTheReferenceArchiveWithThePacking)
