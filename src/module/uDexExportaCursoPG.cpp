@@ -67,6 +67,11 @@ TfDexExportaCursoPG::TfDexExportaCursoPG(QWidget* dono, IIVitHost* host) : TfTel
         throw plat::Exception(QStringLiteral("Não foi possível abrir o arquivo ") + figura);
     imgLogo->setPixmap(logo);
 
+    // The fields sit on a plain backdrop so that the picture's texts do not run under them.
+    auto* fundo = new QFrame(area);
+    fundo->setObjectName(QStringLiteral("pnlPrograma"));
+    fundo->setAutoFillBackground(true);
+    fundo->setGeometry(10, 158, 379, 138);
     Bevel1 = chanfro(area, "Bevel1", QRect(10, 158, 379, 2));
     bvlBarraSuperior2 = chanfro(area, "bvlBarraSuperior2", QRect(10, 160, 379, 2));
     bvlBarraEsquerda = chanfro(area, "bvlBarraEsquerda", QRect(10, 160, 2, 136));
