@@ -207,6 +207,11 @@ void TfTelarObject::DefineLiberaAoFechar(bool l)
 
 void TfTelarObject::PreparaModal()
 {
+    // A window nobody sized takes the size its layout asks for before the limits are set.
+    if (!testAttribute(Qt::WA_Resized)) {
+        const QSize pedido = sizeHint();
+        if (pedido.width() > 0 && pedido.height() > 0) resize(pedido);
+    }
     if (m_redimensionavel) {
         setWindowFlag(Qt::WindowSystemMenuHint, true);
         setWindowFlag(Qt::WindowContextHelpButtonHint, true);

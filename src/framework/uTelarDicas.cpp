@@ -521,13 +521,15 @@ bool TfTelarDicas::eventFilter(QObject* o, QEvent* e)
 {
     if (o == lblTitulo || o == pnlBotoes) {
         // The window is dragged by its title and its button panel.
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease) return false;
         auto* m = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+        if (t == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
             m_arrastando = true;
             m_arrasto = m->globalPosition().toPoint() - pos();
             return true;
         }
-        if (e->type() == QEvent::MouseMove && m_arrastando && (m->buttons() & Qt::LeftButton)) {
+        if (t == QEvent::MouseMove && m_arrastando && (m->buttons() & Qt::LeftButton)) {
             move(m->globalPosition().toPoint() - m_arrasto);
             return true;
         }

@@ -8,6 +8,8 @@
 //   [<tip key>]          titulo = the title; every other line's value is part of the text
 //                        (HTML allowed), joined with a blank after each
 // A tip's key is a window's help keyword (its class name, + page index on paged windows).
+// The tips window is named "fTelarDicas" (lblTitulo, htmDica, chkNaoVerDeNovo, btnAnterior,
+// btnProxima, btnMais, btnFechar); window scripts of that name apply each time it shows.
 #include <QMap>
 #include <QPointer>
 #include <QString>

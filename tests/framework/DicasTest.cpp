@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -298,4 +299,26 @@ TEST(Dicas, TheInstalledTipsFileHasATitledTipForEveryKey)
         d->btnProxima->click();
     }
     EXPECT_TRUE(d->lblTitulo->text().contains(QString::fromUtf8("correio eletrônico")));
+}
+
+TEST(Dicas, TheWindowIsDraggedByItsTitle)
+{
+    AmbienteTeste amb;
+    escreveDicas(amb);
+    QWidget dono;
+    dono.show();
+    MostraDicas("TfTesteEdicao", &dono);
+    TfTelarDicas* d = JanelaDicas();
+    const QPoint antes = d->pos();
+    const QPoint inicio = d->lblTitulo->mapToGlobal(QPoint(5, 5));
+    auto envia = [&](QEvent::Type t, QPoint global, Qt::MouseButtons botoes) {
+        QMouseEvent e(t, d->lblTitulo->mapFromGlobal(global), global, Qt::LeftButton, botoes, Qt::NoModifier);
+        QApplication::sendEvent(d->lblTitulo, &e);
+    };
+    envia(QEvent::MouseButtonPress, inicio, Qt::LeftButton);
+    envia(QEvent::MouseMove, inicio + QPoint(30, 20), Qt::LeftButton);
+    envia(QEvent::MouseButtonRelease, inicio + QPoint(30, 20), Qt::NoButton);
+    EXPECT_EQ(d->pos(), antes + QPoint(30, 20));
+    envia(QEvent::MouseMove, inicio + QPoint(60, 60), Qt::NoButton);   // released: no more dragging
+    EXPECT_EQ(d->pos(), antes + QPoint(30, 20));
 }

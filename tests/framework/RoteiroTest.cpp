@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fwtest;
@@ -175,4 +176,21 @@ TEST(Roteiro, ANonModalShowIsNotScripted)
     EXPECT_EQ(w.edtNome->text(), "");
     EXPECT_EQ(AplicaRoteiroJanela(&w), 1);   // other windows apply it themselves
     EXPECT_EQ(w.edtNome->text(), "X");
+}
+
+TEST(Roteiro, TheTipsWindowIsScriptedToo)
+{
+    AmbienteTeste amb;
+    testsupport::writeFile(amb.arquivoDicas(), "[VisibilidadeDicas]\r\nTfTesteEdicao=0\r\n[TfTesteEdicao]\r\ntitulo=T\r\nx=Texto\r\n");
+    RoteiroTeste r("janela fTelarDicas clica btnFechar\n");
+    TfTesteEdicao w;
+    testsupport::whenModal([&](QWidget* d) {
+        auto* j = static_cast<TfTesteEdicao*>(d);
+        (void)QTest::qWaitFor([&] { return JanelaDicas() && !JanelaDicas()->isVisible() && j->btnDicas->isVisible(); }, 2000);
+        ASSERT_NE(JanelaDicas(), nullptr);
+        EXPECT_FALSE(JanelaDicas()->isVisible());   // closed by the script
+        EXPECT_TRUE(j->btnDicas->isVisible());      // and the window got its button back
+        j->btnConfirma->press();
+    });
+    EXPECT_EQ(w.exec(), mrOk);
 }
