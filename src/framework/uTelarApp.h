@@ -37,8 +37,8 @@ inline void MarcaObrigatorio(QObject* o, bool obrigatorio = true) { DefineTag(o,
 // Appended to the hint of a mandatory field.
 inline constexpr char kSufixoObrigatorio[] = "(Campo obrigatório)";
 
-// Runs a handler and hands any error to the application's exception handler, as the
-// window framework did for every event (errors must not cross the Qt event loop).
+// Runs an event handler and hands any error to the application's exception handler
+// (errors must not cross the Qt event loop).
 void TrataErros(const std::function<void()>& acao);
 
 // Help context of a control (0: none).

@@ -11,7 +11,8 @@
 // page; btnDesistir cancels as "Ca&ncelar" does.
 //
 // Per-window choices (defaults as the framework has them):
-//   DefineLiberaAoFechar(true)          the window frees itself when closed
+//   DefineLiberaAoFechar(true)          the window frees itself when closed (so it must be
+//                                       made with new; after exec it is freed later)
 //   DefineRedimensionavelModal(false)   the window cannot be resized
 //   DefineReexibeCancelar(true)         page changes show btnCancelar (and enable it as
 //                                       "A&vançar"); false leaves it as the window set it
