@@ -177,6 +177,8 @@ void TdtmDexModuloProjeto::AbreProjetos()
     // The funders are edited in memory and written back at every session save. Without a list
     // saved by an earlier session they start as the CV holds them: starting empty would have
     // the save delete the CV's funders.
+    if (m_financiadoresIniciados) return;
+    m_financiadoresIniciados = true;
     const QString arquivo = QStringLiteral("Fl_Projeto_Financiador.cds");
     if (!fileExistsNoCase(Ambiente().pastaSessao, arquivo) && !fileExistsNoCase(Ambiente().pastaTabelas, arquivo))
         carregaFinanciadoresDoCV();

@@ -83,6 +83,7 @@ private:
     TDAODatabase& m_banco;
     int m_seqProjeto = 0;
     bool m_camposDeclarados = false;
+    bool m_financiadoresIniciados = false;   // the funders' starting point was settled
 };
 
 // The module-wide instance (set while one exists).
