@@ -107,8 +107,9 @@ private:
         QHash<int, TRegra> regras;       // code -> row
     };
     const TRegrasTipo* tipo(int ano, int tipo) const;
-    // (year text, kind) -> rows; years are kept as the text the file holds.
-    QHash<QString, QHash<int, TRegrasTipo>> m_anos;
+    // year -> kind -> rows. A year is looked up by its decimal text, so rows whose AnoBase is
+    // any other text (blanks, leading zeros) never match and are not kept.
+    QHash<int, QHash<int, TRegrasTipo>> m_anos;
 };
 
 // ---- One run ---------------------------------------------------------------------------------------
@@ -157,8 +158,9 @@ public:
     // Counts one error and adds its entry; the generic category then raises EGenerico with the
     // entry's text. Always true.
     bool RegistrarErro(TCategoriaErro categoria);
-    // Adds one entry for the current error context and returns its HTML text. Every entry is
-    // counted: RegistrarErro and the failure handlers call this through ContaErro.
+    // Adds one entry for the current error context, numbered with the error counter, and
+    // returns its HTML text (the shown values escaped). It counts nothing itself: every caller
+    // goes through ContaErro, so that each listed entry is also counted.
     QString IncluirErro(const QString& mensagem);
     // Counts one error and adds its entry; returns the entry's text.
     QString ContaErro(const QString& mensagem);
@@ -174,6 +176,8 @@ public:
     // A session table shared by the production writers, read at the first need and kept for
     // the run; a file that cannot be read raises at every call.
     TTabelaExportacao& TabelaSessao(const QString& pasta, const QString& arquivo);
+    // The same, but null when the folder has no such file.
+    TTabelaExportacao* TabelaSessaoOpcional(const QString& pasta, const QString& arquivo);
     // The authorship rows with SEQ_COAUTOR > 0 of each production (in stored order), from the
     // session's "RE_CoAutor_Producao_RH.cds".
     const std::vector<TAutoria>& Autorias(const QString& pasta, const QVariant& seqProducao);
@@ -195,16 +199,28 @@ private:
 
     struct TCarga {
         std::unique_ptr<TTabelaExportacao> tabela;
+        bool ausente = false;    // the folder has no such file
         QString falha;
     };
+    TCarga& carga(const QString& pasta, const QString& arquivo);
     std::unordered_map<QString, TCarga> m_tabelas;            // by full path, lower case
+    // The last lookups, so that one production after another finds its tables at once.
+    struct TUltima {
+        QString pasta, arquivo;
+        TCarga* carga = nullptr;
+    };
+    TUltima m_ultimas[2];
+    int m_proximaUltima = 0;
 
     struct TCargaAutorias {
         bool lida = false;
+        bool falhou = false;
         QString falha;
         QHash<qint64, std::vector<TAutoria>> porProducao;
     };
     std::unordered_map<QString, TCargaAutorias> m_autorias;   // by session folder
+    QString m_pastaAutorias;
+    TCargaAutorias* m_ultimasAutorias = nullptr;
 
     TXMLNode m_producaoIntelectual;
 };
