@@ -479,6 +479,7 @@ TEST(ModuleEntry, UsesTheSessionFoldersAndShowsTheReport)
     const TResultadoExportacaoXML semErros = GerarArquivoXML(s.arquivoSaida());
     EXPECT_TRUE(semErros.gravado);
     EXPECT_EQ(mostrados.size(), 1);
+    EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
 
     DefineApresentadorErrosXML(antes);
     Ambiente() = anterior;
@@ -526,6 +527,7 @@ TEST(InstallationTables, AShippedFileDeletedFromTheTablesFolderComesBack)
     Ambiente() = anterior;
     EXPECT_EQ(r.erros, 0) << r.relatorio.toStdString();
     EXPECT_TRUE(r.gravado);
+    EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
     EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoRegrasProducao)));
     EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoPaises)));
 }
