@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,8 @@ bool converteParaInteiro(const QVariant& v)
 // The text a double quotation mark of any kind becomes in a checked text value.
 QString semAspasDuplas(QString texto)
 {
+    const auto aspas = [](QChar c) { return c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D); };
+    if (std::none_of(texto.cbegin(), texto.cend(), aspas)) return texto;
     for (QChar& c : texto)
         if (c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D)) c = QLatin1Char('\'');
     return texto;
@@ -172,7 +175,10 @@ void TRegrasProducao::Carrega(plat::TDataSet& tabela)
         bool ok = false;
         const int k = tipo.AsVariant().toInt(&ok);
         if (!ok) continue;
-        TRegrasTipo& regras = m_anos[ano.AsString()][k];
+        const QString textoAno = ano.AsString();
+        const int numeroAno = textoAno.toInt(&ok);
+        if (!ok || QString::number(numeroAno) != textoAno) continue;
+        TRegrasTipo& regras = m_anos[numeroAno][k];
         const QVariant c = codigo.AsVariant();
         const int numero = c.isValid() ? c.toInt() : 0;
         if (!atributo.IsNull() && !regras.codigos.contains(atributo.AsString()))
@@ -184,7 +190,7 @@ void TRegrasProducao::Carrega(plat::TDataSet& tabela)
 
 const TRegrasProducao::TRegrasTipo* TRegrasProducao::tipo(int ano, int tipo) const
 {
-    const auto a = m_anos.constFind(QString::number(ano));
+    const auto a = m_anos.constFind(ano);
     if (a == m_anos.constEnd()) return nullptr;
     const auto t = a->constFind(tipo);
     return t == a->constEnd() ? nullptr : &*t;
@@ -301,27 +307,56 @@ const TRegrasProducao& TExecucaoXML::Regras()
     return *m_regras;
 }
 
-TTabelaExportacao& TExecucaoXML::TabelaSessao(const QString& pasta, const QString& arquivo)
+TExecucaoXML::TCarga& TExecucaoXML::carga(const QString& pasta, const QString& arquivo)
 {
+    for (const TUltima& u : m_ultimas)
+        if (u.carga && u.arquivo == arquivo && u.pasta == pasta) return *u.carga;
     const QString chave = (plat::withSlash(pasta) + arquivo).toLower();
     auto it = m_tabelas.find(chave);
     if (it == m_tabelas.end()) {
-        TCarga carga;
-        try {
-            carga.tabela = std::make_unique<TTabelaExportacao>(caminhoNaPasta(pasta, arquivo));
-        } catch (const std::exception& e) {
-            carga.falha = plat::exceptionText(e);
+        TCarga nova;
+        const QString caminho = plat::resolveNoCase(plat::withSlash(pasta), arquivo);
+        if (caminho.isEmpty()) {
+            nova.ausente = true;
+            nova.falha = u("O arquivo %1 não foi encontrado.").arg(plat::withSlash(pasta) + arquivo);
+        } else {
+            try {
+                nova.tabela = std::make_unique<TTabelaExportacao>(plat::withSlash(pasta) + caminho);
+            } catch (const std::exception& e) {
+                nova.falha = plat::exceptionText(e);
+            }
         }
-        it = m_tabelas.emplace(chave, std::move(carga)).first;
+        it = m_tabelas.emplace(chave, std::move(nova)).first;
     }
-    if (!it->second.tabela) throw plat::Exception(it->second.falha);
-    return *it->second.tabela;
+    TUltima& u = m_ultimas[m_proximaUltima];
+    m_proximaUltima = (m_proximaUltima + 1) % 2;
+    u = TUltima{pasta, arquivo, &it->second};
+    return it->second;
+}
+
+TTabelaExportacao& TExecucaoXML::TabelaSessao(const QString& pasta, const QString& arquivo)
+{
+    TCarga& c = carga(pasta, arquivo);
+    if (!c.tabela) throw plat::Exception(c.falha);
+    return *c.tabela;
+}
+
+TTabelaExportacao* TExecucaoXML::TabelaSessaoOpcional(const QString& pasta, const QString& arquivo)
+{
+    TCarga& c = carga(pasta, arquivo);
+    if (c.ausente) return nullptr;
+    if (!c.tabela) throw plat::Exception(c.falha);
+    return c.tabela.get();
 }
 
 const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const QVariant& seqProducao)
 {
     static const std::vector<TAutoria> nenhuma;
-    TCargaAutorias& carga = m_autorias[plat::withSlash(pasta)];
+    if (!m_ultimasAutorias || pasta != m_pastaAutorias) {
+        m_ultimasAutorias = &m_autorias[plat::withSlash(pasta)];
+        m_pastaAutorias = pasta;
+    }
+    TCargaAutorias& carga = *m_ultimasAutorias;
     if (!carga.lida) {
         carga.lida = true;
         try {
@@ -341,11 +376,12 @@ const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const 
                 carga.porProducao[p].push_back(TAutoria{c, ordem.AsVariant()});
             }
         } catch (const std::exception& e) {
+            carga.falhou = true;
             carga.falha = plat::exceptionText(e);
             carga.porProducao.clear();
         }
     }
-    if (!carga.falha.isEmpty()) throw plat::Exception(carga.falha);
+    if (carga.falhou) throw plat::Exception(carga.falha);
     bool ok = false;
     const qlonglong p = seqProducao.toLongLong(&ok);
     if (!ok || !seqProducao.isValid()) return nenhuma;

@@ -342,12 +342,10 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
     case TAcao::EdicaoEvento: {
         // Only this production's own row counts; without one (or without the file) nothing is
         // known about the edition.
+        static const QString arquivo = QStringLiteral("Producao_EdicaoAnais.cds");
         QVariant edicao;
-        const QString arquivo = QStringLiteral("Producao_EdicaoAnais.cds");
-        if (plat::fileExistsNoCase(plat::withSlash(Pasta), arquivo)) {
-            TTabelaExportacao& edicoes = Execucao.TabelaSessao(Pasta, arquivo);
-            if (edicoes.PosicionaProducao(m_seqProducao)) edicao = edicoes.Campo(passo.campo).AsVariant();
-        }
+        if (TTabelaExportacao* edicoes = Execucao.TabelaSessaoOpcional(Pasta, arquivo))
+            if (edicoes->PosicionaProducao(m_seqProducao)) edicao = edicoes->Campo(passo.campo).AsVariant();
         atribui(passo, elemento, edicao);
         break;
     }
