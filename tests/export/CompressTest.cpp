@@ -149,6 +149,7 @@ TEST_F(Arquivos, DamagedArchivesRaiseAndWriteNothing)
         InicioLH5() + QByteArray("not a zip stream at all"),
         bytes.left(bytes.size() / 2),   // cut in the middle: the directory at the end is gone
         bytes.left(8),
+        QByteArray("PK\x03\x04", 4),     // a ZIP start and nothing after it
     };
     for (const QByteArray& d : danificados) {
         const QString cfg = caminho(QStringLiteral("danificado.cfg"));
