@@ -368,7 +368,9 @@ void TdtmDexModuloPrincipal::CarregaDadosPesquisador()
     if (!c.cdsOutraAtuacao.Active()) c.cdsOutraAtuacao.Open();
     if (c.cdsOutraAtuacao.IsEmpty()) MontaOutrasAtuacoes();
 
-    AbreConsultaSessao(dstAutores, csNROID | csAno, 1);
+    // dstAutores is opened when first needed (AbreAutores): as ported it pairs every co-author
+    // with every production of the year before DISTINCT, which costs the square of a large CV
+    // and nothing in the session reads it.
     for (TtkvDataSet* q : {&dstPaises, &dstPais2, &dstUF, &dstNivelFormacao2})
         if (!q->Active()) q->Open();
 }
@@ -759,6 +761,11 @@ void TdtmDexModuloPrincipal::AtualizaDataCurriculo()
         }
     }
     if (dstNumeroOrientandos.State() == dsEdit || dstNumeroOrientandos.State() == dsInsert) dstNumeroOrientandos.Post();
+}
+
+void TdtmDexModuloPrincipal::AbreAutores()
+{
+    if (!dstAutores.Active()) AbreConsultaSessao(dstAutores, csNROID | csAno, 1);
 }
 
 void TdtmDexModuloPrincipal::CarregaTodosAutores()

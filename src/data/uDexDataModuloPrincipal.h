@@ -154,6 +154,9 @@ public:
     void GravaTabelasSessao();
     // Stamps the CV's update date (errors ignored) and posts pending supervision counts.
     void AtualizaDataCurriculo();
+    // The co-author names of a CV with production in the base year (dstAutores), opened on
+    // first use rather than at the initial load.
+    void AbreAutores();
     // All co-authors of the CV into cdsTodosAutores.
     void CarregaTodosAutores();
     // Area code -> "area (great area)"; empty when the code is empty or unknown.

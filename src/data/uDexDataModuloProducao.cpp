@@ -411,7 +411,8 @@ QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
 namespace {
 
 // Keys of one column, case-folded and sorted, for "begins with" searches that give the
-// first row (in table order) among the matches.
+// first row (in table order) among the matches: the matches are one run of the sorted keys,
+// and a sparse table gives the smallest row number of any run at once.
 class IndicePrefixo {
 public:
     explicit IndicePrefixo(const QStringList& valores)
@@ -419,20 +420,36 @@ public:
         m_chaves.reserve(std::size_t(valores.size()));
         for (int i = 0; i < valores.size(); ++i) m_chaves.emplace_back(valores[i].toCaseFolded(), i);
         std::sort(m_chaves.begin(), m_chaves.end());
+        const std::size_t n = m_chaves.size();
+        m_minimo.emplace_back(n);
+        for (std::size_t i = 0; i < n; ++i) m_minimo[0][i] = m_chaves[i].second;
+        for (std::size_t k = 1; (std::size_t(1) << k) <= n; ++k) {
+            const std::size_t passo = std::size_t(1) << (k - 1);
+            std::vector<int> nivel(n - (std::size_t(1) << k) + 1);
+            for (std::size_t i = 0; i < nivel.size(); ++i)
+                nivel[i] = std::min(m_minimo[k - 1][i], m_minimo[k - 1][i + passo]);
+            m_minimo.push_back(std::move(nivel));
+        }
     }
     // -1 when the key is empty or nothing begins with it.
     int busca(const QString& chave) const
     {
         if (chave.trimmed().isEmpty()) return -1;
         const QString k = chave.toCaseFolded();
-        auto it = std::lower_bound(m_chaves.begin(), m_chaves.end(), std::make_pair(k, -1));
-        int melhor = -1;
-        for (; it != m_chaves.end() && it->first.startsWith(k); ++it)
-            if (melhor < 0 || it->second < melhor) melhor = it->second;
-        return melhor;
+        const auto inicio = std::lower_bound(m_chaves.begin(), m_chaves.end(), k,
+                                             [](const std::pair<QString, int>& e, const QString& c) { return e.first < c; });
+        const auto fim = std::partition_point(inicio, m_chaves.end(),
+                                              [&k](const std::pair<QString, int>& e) { return e.first.startsWith(k); });
+        if (inicio == fim) return -1;
+        const std::size_t a = std::size_t(inicio - m_chaves.begin());
+        const std::size_t b = std::size_t(fim - m_chaves.begin());   // exclusive
+        std::size_t nivel = 0;
+        while ((std::size_t(2) << nivel) <= b - a) ++nivel;
+        return std::min(m_minimo[nivel][a], m_minimo[nivel][b - (std::size_t(1) << nivel)]);
     }
 private:
     std::vector<std::pair<QString, int>> m_chaves;
+    std::vector<std::vector<int>> m_minimo;   // m_minimo[k][i]: smallest row of keys i .. i + 2^k - 1
 };
 
 } // namespace

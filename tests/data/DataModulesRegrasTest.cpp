@@ -408,6 +408,7 @@ TEST(MontaDocumentoCoautores, DocumentsFindTheirCoauthorAndNeverMatchOnAnEmptyKe
         {u("Beatriz Lemos Guimarães"), u("GUIMARÃES, B. L.")},
         {u("Rafael Ítalo Guimarães"), u("GUIMARÃES, R. Í.")},
         {u("Sem Citação"), QString()},
+        {u("Ana Guimarães"), u("GUIMARÃES, A.")},   // sorts before the others, comes after them
     };
     const auto citacao = [](const QString& nome) {
         if (nome == u("B. Guimarães")) return u("GUIMARÃES, B.");
