@@ -1,7 +1,7 @@
 # libProQuorelProfessor.so: the plug-in module, loaded by the host from its module folder.
 # Only GetModuleInfo is exported; the static units stay private to the library.
 add_library(ProQuorelProfessor SHARED ${PROJECT_SOURCE_DIR}/src/module/ProQuorelProfessor.cpp)
-target_link_libraries(ProQuorelProfessor PRIVATE dex_module dex_session)
+target_link_libraries(ProQuorelProfessor PRIVATE dex_module dex_session dex_geraarquivo)
 set_target_properties(ProQuorelProfessor PROPERTIES
   OUTPUT_NAME ProQuorelProfessor
   LIBRARY_OUTPUT_DIRECTORY ${DEX_MODULE_DIR})

@@ -1,6 +1,7 @@
 // Library start-up, unload and the one export the host looks up.
 #include "components/utkvInterfaceVisual.h"
 #include "data/uvitDatabaseServ.h"
+#include "export/uDexGeraArquivo.h"
 #include "framework/uTelarDicas.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
@@ -18,6 +19,7 @@ __attribute__((constructor)) void aoCarregar()
         IniciaAmbiente(QStringLiteral("Vitrum"));
         CriaServicoInstituicao();
         InstalaInterfaceVisual();
+        InstalaCompactacao();
         InstalaSessaoDex();
     } catch (...) {
         std::fprintf(stderr, "ProQuorelProfessor: falha na carga da biblioteca\n");

@@ -1,8 +1,9 @@
 // The host stand-in runs the menu entry headless on a private installation and a private
 // copy of the sample CV, with the programme and year given by an answers file: the session
 // folder, the remembered choice, the activity rows written into the CV, no duplicates on a
-// second run, the resume offer when a session backup exists, and a cancelled dialog.
-#include "data/SyntheticCv.h"
+// second run, the resume offer when a session backup exists (its files come back on "Yes"),
+// and a cancelled dialog.
+#include "components/utkvCompress.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +20,7 @@ namespace {
 const QString kCv = QStringLiteral("7730512946813827");
 const char kMenu[] = "Pró-Quorel Professor 2.5";
 
-QString roteiro(const QString& ano, bool confirma)
+QString roteiro(const QString& ano, bool confirma, int continuar = 7)
 {
     return QStringList{
                "# programme and year of the session",
@@ -30,7 +31,7 @@ QString roteiro(const QString& ano, bool confirma)
                "janela fDexExportaCursoPG define edtAno " + ano,
                confirma ? "janela fDexExportaCursoPG clica btnConfirma" : "janela fDexExportaCursoPG clica btnCancelar",
                "6 Tem certeza de que deseja cancelar",
-               QString::fromUtf8("7 ATENÇÃO: você já iniciou"),
+               QString::number(continuar) + QString::fromUtf8(" ATENÇÃO: você já iniciou"),
            }
                .join('\n')
         + '\n';
@@ -131,15 +132,29 @@ TEST_F(HostSessao, MenuEntryAsksForProgrammeAndYearAndStartsTheSession)
     EXPECT_EQ(linhas(), antes + 2);
 }
 
-TEST_F(HostSessao, ABackupOfTheSessionBringsTheResumeOffer)
+TEST_F(HostSessao, ABackupOfTheSessionBringsTheResumeOfferAndYesRestoresItsFiles)
 {
+    // A backup of an earlier session of 2003, packed as the session close packs it.
+    const QString nome = QString::fromUtf8("MaríliaPRATES_31004016002P7_2003");
     QDir().mkpath(tabelas);
-    testsupport::writeFile(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003.b1"), "backup");
-    ASSERT_EQ(executa(roteiro("2003", true)), 0) << erros.toStdString();
-    // Answered "No" by the script: the session starts afresh.
+    QTemporaryDir anterior;
+    testsupport::writeFile(anterior.filePath("Fl_Info_Gerais.cds"), "dados da sessão anterior");
+    testsupport::writeFile(anterior.filePath("Fl_Outra_Atuacao.cds"), "outras atuações");
+    ASSERT_EQ(TtkvCompress::Compacta(tabelas + nome + ".b1",
+                                     {anterior.filePath("Fl_Info_Gerais.cds"), anterior.filePath("Fl_Outra_Atuacao.cds")}, {}),
+              2);
+
+    // "No": the session starts afresh, the backup stays.
+    ASSERT_EQ(executa(roteiro("2003", true, 7)), 0) << erros.toStdString();
     EXPECT_TRUE(erros.contains(QString::fromUtf8("continuar do ponto em que parou"))) << erros.toStdString();
-    EXPECT_TRUE(QFileInfo(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003")).isDir());
-    EXPECT_TRUE(QFileInfo::exists(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003.b1")));
+    EXPECT_TRUE(QFileInfo(tabelas + nome).isDir());
+    EXPECT_FALSE(QFileInfo::exists(tabelas + nome + "/Fl_Info_Gerais.cds"));
+    EXPECT_TRUE(QFileInfo::exists(tabelas + nome + ".b1"));
+
+    // "Yes": the saved tables come back into the session folder.
+    ASSERT_EQ(executa(roteiro("2003", true, 6)), 0) << erros.toStdString();
+    EXPECT_EQ(testsupport::readFile(tabelas + nome + "/Fl_Info_Gerais.cds"), QByteArray("dados da sessão anterior"));
+    EXPECT_EQ(testsupport::readFile(tabelas + nome + "/Fl_Outra_Atuacao.cds"), QByteArray("outras atuações"));
 }
 
 TEST_F(HostSessao, CancellingTheDialogLeavesCvAndFoldersAlone)
