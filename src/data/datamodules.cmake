@@ -5,6 +5,7 @@ add_library(dex_datamodules STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/uDexDataModuloPrincipal.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/uDexDataModuloProducao.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/uDexDataModuloProjeto.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/uDexCopiaTabela.cpp
 )
 target_include_directories(dex_datamodules PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(dex_datamodules PUBLIC dex_store_cv dex_store dex_dao dex_core dex_platform Qt6::Core)

@@ -3,6 +3,7 @@
 #include "components/utkvDialogs.h"
 #include "data/uDexArmazem.h"
 #include "data/uDexCatalogo.h"
+#include "data/uDexCopiaTabela.h"
 #include "data/uDexDataModuloClones.h"
 #include "data/uDexDataModuloProducao.h"
 #include "data/uDexDataModuloProjeto.h"
@@ -772,7 +773,7 @@ void TdtmDexModuloPrincipal::CarregaTodosAutores()
 {
     AbreConsultaSessao(dstTodosAutores, csNROID, 1);
     try {
-        CopiaDataSet(cdsTodosAutores, dstTodosAutores);
+        dexcopia::CopiaTabela(cdsTodosAutores, dstTodosAutores);
     } catch (...) {
         dstTodosAutores.Close();
         throw;

@@ -4,6 +4,7 @@
 #include "components/utkvGeral.h"
 #include "data/uDexArmazem.h"
 #include "data/uDexCatalogo.h"
+#include "data/uDexCopiaTabela.h"
 #include "data/uDexDataModuloClones.h"
 #include "data/uDexDataModuloPrincipal.h"
 #include "module/uDexGlobal.h"
@@ -97,42 +98,6 @@ public:
 private:
     TDataSet& m_ds;
 };
-
-// CopiaDataSet with a row filter and a hook that sets values before each row is posted.
-// Rows are appended in the table's natural order (an active order is set again afterwards),
-// so the copy costs the same for every row.
-void copiaLinhas(TClientDataSet& destino, TDataSet& origem, const std::function<bool(const TDataSet&)>& aceita,
-                 const std::function<void(TClientDataSet&)>& ajusta)
-{
-    if (origem.State() == dsEdit || origem.State() == dsInsert) origem.Post();
-    const QString indice = destino.IndexName();
-    const QString campos = destino.IndexFieldNames();
-    SemControles sc(destino);
-    destino.SetIndexName(QString());
-    destino.SetIndexFieldNames(QString());
-    destino.Close();
-    destino.FieldDefs().Clear();
-    for (int i = 0; i < origem.FieldCount(); ++i) {
-        const TField& f = origem.Fields(i);
-        if (destino.FieldDefs().IndexOf(f.FieldName()) < 0)
-            destino.FieldDefs().Add(f.FieldName(), f.DataType(), f.Size(), f.Required());
-    }
-    destino.CreateDataSet();
-    std::vector<std::pair<const TField*, TField*>> pares;
-    for (int i = 0; i < origem.FieldCount(); ++i)
-        if (TField* d = destino.FindField(origem.Fields(i).FieldName())) pares.emplace_back(&origem.Fields(i), d);
-    for (origem.First(); !origem.Eof(); origem.Next()) {
-        if (aceita && !aceita(origem)) continue;
-        destino.Append();
-        for (const auto& [de, para] : pares) para->ForceValue(de->AsVariant());
-        if (ajusta) ajusta(destino);
-        destino.Post();
-    }
-    destino.MergeChangeLog();
-    if (!indice.isEmpty() && destino.IndexDefs().Find(indice)) destino.SetIndexName(indice);
-    else if (!campos.isEmpty()) destino.SetIndexFieldNames(campos);
-    destino.First();
-}
 
 void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
 {
@@ -724,9 +689,11 @@ void TdtmDexModuloProducao::CarregaProducoes(TConjuntoTipos& filtro)
     aplicaFiltroTipos(filtro);
     // The copy takes the marks as it goes (Escolha 1 for a marked production, else 0).
     const QSet<int> marcas = Marcas();
-    const TField& seq = dstDataSet.FieldByName(kSeqProducao);
-    copiaLinhas(cdsProducoes, dstDataSet, {}, [&marcas, &seq](TClientDataSet& t) {
-        t.FieldByName(QStringLiteral("Escolha")).SetAsInteger(marcas.contains(seq.AsInteger()) ? 1 : 0);
+    const int colSeq = dstDataSet.FieldByName(kSeqProducao).Index();
+    const int colEscolha = dstDataSet.FieldByName(QStringLiteral("Escolha")).Index();
+    dexcopia::CopiaTabela(cdsProducoes, dstDataSet, [&](QVariantList& v) {
+        v[colEscolha] = marcas.contains(inteiro(v[colSeq])) ? 1 : 0;
+        return true;
     });
     MarcasRecentes = false;
 }
@@ -746,9 +713,9 @@ void TdtmDexModuloProducao::CarregaListasProducao(bool carregaSalvas)
     QSet<int> removidas;
     if (carregou)
         for (const QVariant& v : colunaTabela(cdsProducoesNaoSelecionadas, kSeqProducao)) removidas.insert(inteiro(v));
-    const TField& seq = dstDataSet.FieldByName(kSeqProducao);
-    copiaLinhas(cdsProducoesSelecionadas, dstDataSet,
-                [&removidas, &seq](const TDataSet&) { return !removidas.contains(seq.AsInteger()); }, {});
+    const int colSeq = dstDataSet.FieldByName(kSeqProducao).Index();
+    dexcopia::CopiaTabela(cdsProducoesSelecionadas, dstDataSet,
+                          [&](QVariantList& v) { return !removidas.contains(inteiro(v[colSeq])); });
 }
 
 void TdtmDexModuloProducao::CarregaSelecao(bool carregaSalvas)
@@ -879,7 +846,7 @@ void TdtmDexModuloProducao::CopiaCoautores(const QString& lista)
     dstAutoresProducao.ParamByName(kTipoFiltro).SetAsString(lista);
     AbreConsultaSessao(dstAutoresProducao, csNROID, 1);
     try {
-        CopiaESalvaTabela(dstAutoresProducao, QStringLiteral("En_CoAutor"), true);
+        dexcopia::CopiaESalvaTabela(dstAutoresProducao, QStringLiteral("En_CoAutor"), true);
     } catch (...) {
         dstAutoresProducao.Close();
         throw;
@@ -966,22 +933,7 @@ void TdtmDexModuloProducao::MontaDocumentoCoautores(const QString& arquivo)
         if (!cdsAutoresDocumento.IndexDefs().Find(QString::fromLatin1(nome)))
             cdsAutoresDocumento.IndexDefs().Add(QString::fromLatin1(nome), QString::fromLatin1(campo));
     }
-    m_copiandoDocumentos = true;   // copied rows are not re-validated
-    try {
-        cdsAutoresDocumento.CreateDataSet();
-        for (const QVariantList& l : linhas) {
-            cdsAutoresDocumento.Append();
-            for (int c = 0; c < l.size(); ++c)
-                if (temValor(l[c])) cdsAutoresDocumento.Fields(c).ForceValue(l[c]);
-            cdsAutoresDocumento.Post();
-        }
-        cdsAutoresDocumento.MergeChangeLog();
-        cdsAutoresDocumento.First();
-    } catch (...) {
-        m_copiandoDocumentos = false;
-        throw;
-    }
-    m_copiandoDocumentos = false;
+    dexcopia::MontaTabela(cdsAutoresDocumento, defs, linhas);
 
     // 3. The first time, the documents file starts from this table.
     QString base = arquivo;
@@ -1136,7 +1088,7 @@ QString TdtmDexModuloProducao::MontaReferencia(int seqProducao)
 void TdtmDexModuloProducao::MontaReferencias()
 {
     AbreConsultaSessao(dstProdAno, csNROID | csAno, 1);
-    CopiaDataSet(cdsRefProdAno, dstProdAno);
+    dexcopia::CopiaTabela(cdsRefProdAno, dstProdAno);
     QList<int> seqs;
     for (const QVariant& v : colunaConsulta(dstProdAno, kSeqProducao)) seqs << inteiro(v);
     dstProdAno.Close();
@@ -1192,14 +1144,8 @@ void TdtmDexModuloProducao::MontaReferencias()
     }
 
     const TSessaoReferencia sessao = TSessaoReferencia::Atual();
-    TClientDataSet& ref = cdsReferenciaProdSelec;
-    SemControles sc(ref);
-    if (!ref.Active()) ref.Open();
-    ref.SetIndexFieldNames(QString());   // appended in natural order, ordered at the end
-    ref.EmptyDataSet();
-    TField& fId = ref.FieldByName(QStringLiteral("nro_id_tarq"));
-    TField& fSeq = ref.FieldByName(QStringLiteral("seq_producao"));
-    TField& fRef = ref.FieldByName(QStringLiteral("referencia"));
+    std::vector<QVariantList> linhas;
+    linhas.reserve(std::size_t(seqs.size()));
     for (int s : seqs) {
         QString texto;
         const auto m = mestres.constFind(s);
@@ -1219,15 +1165,11 @@ void TdtmDexModuloProducao::MontaReferencias()
             if (!tabela.isEmpty()) d.detalhe = detalhes.value(tabela).value(s);
             texto = TextoReferencia(d, sessao);
         }
-        ref.Append();
-        fId.SetAsVariant(DadosSessao[0]);
-        fSeq.SetAsInteger(s);
-        fRef.SetAsString(texto);
-        ref.Post();
+        linhas.push_back({DadosSessao[0], s, texto});
     }
-    ref.MergeChangeLog();
-    ref.SetIndexFieldNames(QStringLiteral("seq_producao"));
-    ref.First();
+    TClientDataSet& ref = cdsReferenciaProdSelec;
+    const TFieldDefs defs = ref.FieldDefs();
+    dexcopia::MontaTabela(ref, defs, linhas);
     SalvaTabela(ref, QStringLiteral("Fl_Ref_Producoes_Selecionadas"), true);
 }
 
@@ -1253,7 +1195,7 @@ void TdtmDexModuloProducao::copiaProducoes(TtkvDataSet& consulta, const QString&
 {
     abreListaProducoes(consulta, tabela, lista);
     try {
-        CopiaESalvaTabela(consulta, tabela, true);
+        dexcopia::CopiaESalvaTabela(consulta, tabela, true);
     } catch (...) {
         consulta.Close();
         throw;
@@ -1273,7 +1215,7 @@ void TdtmDexModuloProducao::GravaProducao()
 
     AbreConsultaSessao(dstEn_Tese_Orientada_RH, csNROID | csAno | csCodCurso, 1);
     try {
-        CopiaESalvaTabela(dstEn_Tese_Orientada_RH, QStringLiteral("En_Tese_Orientada_RH"), true);
+        dexcopia::CopiaESalvaTabela(dstEn_Tese_Orientada_RH, QStringLiteral("En_Tese_Orientada_RH"), true);
     } catch (...) {
         dstEn_Tese_Orientada_RH.Close();
         throw;
@@ -1289,7 +1231,7 @@ void TdtmDexModuloProducao::GravaProducao()
     dstPalavrasChaves.ParamByName(kTipoFiltro).SetAsString(lista);
     AbreConsultaSessao(dstPalavrasChaves, csNROID, 1);
     try {
-        CopiaESalvaTabela(dstPalavrasChaves, QStringLiteral("En_Plv_Chave"), true);
+        dexcopia::CopiaESalvaTabela(dstPalavrasChaves, QStringLiteral("En_Plv_Chave"), true);
     } catch (...) {
         dstPalavrasChaves.Close();
         throw;
