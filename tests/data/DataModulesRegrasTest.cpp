@@ -1,7 +1,8 @@
 // The rules of the session's data modules that need no database, as tables of cases: the
 // classification of other activities, the highest degree, the training overlaps, sequence
 // numbers, the kind sets and their filter text, the class of a production, the bibliographic
-// reference of each class and the co-author document merge.
+// reference of each class, the co-author document merge and the one-pass table copies.
+#include "data/uDexCopiaTabela.h"
 #include "data/uDexDataModuloPrincipal.h"
 #include "data/uDexDataModuloProducao.h"
 #include "support/TestSupport.h"
@@ -437,4 +438,86 @@ TEST(MontaDocumentoCoautores, DocumentsFindTheirCoauthorAndNeverMatchOnAnEmptyKe
     for (int i = 0; i < r.size(); ++i) EXPECT_EQ(r[i], casos[i].esperado) << casos[i].nome;
     // Nobody to match against.
     EXPECT_EQ(CasaDocumentosCoautores({}, docs, citacao), QList<int>(docs.size(), -1));
+}
+
+// ---- One-pass table builds --------------------------------------------------------------------------
+
+TEST(CopiaTabela, CopiesLikeCopiaDataSetInOnePass)
+{
+    using namespace plat;
+    TClientDataSet paises;
+    paises.FieldDefs().Add(QStringLiteral("SGL_PAIS"), ftString, 3);
+    paises.FieldDefs().Add(QStringLiteral("DSC_ABREV"), ftString, 20);
+    paises.CreateDataSet();
+    paises.AppendRecord({QStringLiteral("BRA"), u("Brasil")});
+    paises.AppendRecord({QStringLiteral("FRA"), u("França")});
+
+    TClientDataSet origem;
+    origem.FieldDefs().Add(QStringLiteral("Seq"), ftAutoInc);
+    origem.FieldDefs().Add(QStringLiteral("Nome"), ftString, 10, true);
+    origem.FieldDefs().Add(QStringLiteral("SGL_PAIS"), ftString, 3);
+    origem.FieldDefs().Add(QStringLiteral("Quando"), ftDateTime);
+    origem.FieldDefs().Add(QStringLiteral("Valor"), ftFloat);
+    origem.AddLookupField(QStringLiteral("Pais"), ftString, 20, QStringLiteral("SGL_PAIS"), &paises,
+                          QStringLiteral("SGL_PAIS"), QStringLiteral("DSC_ABREV"));
+    origem.CreateDataSet();
+    const QDateTime quando(QDate(2003, 5, 17), QTime(10, 30, 15, 250));
+    origem.AppendRecord({QVariant(), u("Ana"), QStringLiteral("FRA"), quando, 1.5});
+    origem.AppendRecord({QVariant(), QString(QLatin1String("")), QVariant(), QVariant(), QVariant()});
+    origem.AppendRecord({QVariant(), u("Zé"), QStringLiteral("BRA"), QVariant(), -2.0});
+    origem.SetFilter(QStringLiteral("Nome <> 'Zé'"));
+    origem.SetFiltered(true);
+    origem.First();
+    origem.Edit();   // a pending edit is posted first
+    origem.FieldByName(QStringLiteral("Valor")).SetAsFloat(9.25);
+
+    TClientDataSet destino;
+    destino.IndexDefs().Add(QStringLiteral("IdxNome"), QStringLiteral("Nome"), ixDescending);
+    destino.SetIndexName(QStringLiteral("IdxNome"));
+    destino.AddAggregate(QStringLiteral("Total"), QStringLiteral("COUNT(*)"));
+    dexcopia::CopiaTabela(destino, origem);
+
+    EXPECT_EQ(origem.State(), dsBrowse);
+    EXPECT_EQ(destino.FieldNames(), (QStringList{"Seq", "Nome", "SGL_PAIS", "Quando", "Valor", "Pais"}));
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Pais")).FieldKind(), fkData);
+    EXPECT_TRUE(destino.FieldDefs()[1].Required);
+    EXPECT_EQ(destino.FieldDefs()[1].Size, 10);
+    EXPECT_EQ(destino.RecordCount(), 2);   // the rows the filter shows
+    EXPECT_EQ(destino.AggregateValue(QStringLiteral("Total")).toInt(), 2);
+    EXPECT_EQ(destino.ChangeCount(), 0);
+    // The table keeps its index and order: "Ana" after the empty name, descending.
+    EXPECT_EQ(destino.IndexName(), QStringLiteral("IdxNome"));
+    destino.First();
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Nome")).AsString(), u("Ana"));
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Pais")).AsString(), u("França"));
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Quando")).AsDateTime(), quando);
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Valor")).AsFloat(), 9.25);
+    destino.Next();
+    EXPECT_FALSE(destino.FieldByName(QStringLiteral("Nome")).IsNull());   // empty text stays empty
+    EXPECT_TRUE(destino.FieldByName(QStringLiteral("Nome")).AsString().isEmpty());
+    EXPECT_TRUE(destino.FieldByName(QStringLiteral("Quando")).IsNull());
+    // AutoInc numbers go on after the copied ones.
+    destino.SetIndexName(QString());
+    destino.Append();
+    destino.FieldByName(QStringLiteral("Nome")).SetAsString(u("Novo"));
+    destino.Post();
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("Seq")).AsInteger(), 3);   // rows 1 and 2 were copied
+
+    // A filter that changes values and leaves rows out.
+    origem.SetFiltered(false);
+    TClientDataSet filtrada;
+    dexcopia::CopiaTabela(filtrada, origem, [](QVariantList& v) {
+        if (v[1].toString().isEmpty()) return false;
+        v[4] = v[4].toDouble() * 2;
+        return true;
+    });
+    EXPECT_EQ(filtrada.RecordCount(), 2);
+    filtrada.Last();
+    EXPECT_EQ(filtrada.FieldByName(QStringLiteral("Valor")).AsFloat(), -4.0);
+
+    // A value that does not fit its field is refused; the table keeps what it held.
+    TFieldDefs defs;
+    defs.Add(QStringLiteral("N"), ftInteger);
+    EXPECT_THROW(dexcopia::MontaTabela(filtrada, defs, {{QStringLiteral("x")}}), EDatabaseError);
+    EXPECT_EQ(filtrada.RecordCount(), 2);
 }
