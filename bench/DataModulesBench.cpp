@@ -4,6 +4,11 @@
 // refresh of the confirmation, and the final save. The stages are the calls GeraSessaoDados
 // makes, timed one by one. Sizes: 1,000, 10,000 and 30,000 productions of the base year (the
 // production number is a 16-bit column: a CV cannot hold 50,000). Build in Release to measure.
+//
+// The second argument gives the CV connection a page cache of 256 MB instead of SQLite's 2 MB:
+// with the small cache a large CV's index probes read their pages from the system again and
+// again, which makes the SQL steps grow faster than the CV; with the large one the whole
+// session costs the same per production at every size.
 #include "data/DaoDatabase.h"
 #include "data/SyntheticCv.h"
 #include "data/uDexDataModuloClones.h"
@@ -71,6 +76,7 @@ void sessaoDoExemplo()
 void BM_SessaoDeDados(benchmark::State& state)
 {
     const int producoes = int(state.range(0));
+    const bool cacheGrande = state.range(1) != 0;
     const QString modelo = cvSintetico(producoes);
     std::map<std::string, double> etapas;   // milliseconds summed over the iterations
     int iteracoes = 0;
@@ -96,6 +102,7 @@ void BM_SessaoDeDados(benchmark::State& state)
         auto db = std::make_unique<TDAODatabase>();
         db->AttachHandle(vit);
         vit->base.vtbl->release(&vit->base);
+        if (cacheGrande) db->ExecSQL(QStringLiteral("PRAGMA cache_size = -262144"));
         state.ResumeTiming();
 
         QElapsedTimer relogio;
@@ -147,6 +154,11 @@ void BM_SessaoDeDados(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SessaoDeDados)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_SessaoDeDados)
+    ->ArgNames({"producoes", "cache256MB"})
+    ->ArgsProduct({{1000, 10000, 30000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
