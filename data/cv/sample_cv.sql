@@ -385,7 +385,7 @@ INSERT INTO EN_TREINAMENTO (NRO_ID_TARQ, SEQ_TREINAMENTO, COD_AREA_CONHEC, COD_A
                             ANO_FIM, MES_FIM, COD_NIVEL_FORM, SGL_INST, NME_INST, SGL_PAIS) VALUES
   ('7730512946813827', '1', '11030001', NULL, '2002', '3', '2003', '7', 'X', 'UFVAN', 'Universidade Federal do Vale das Anhumas', 'BRA'),
   ('7730512946813827', '2', '11030001', '99990001', '2003', '3', NULL, NULL, 'X', 'NESA', 'Núcleo de Estudos do Semiárido', 'BRA'),
-  ('7730512946813827', '3', NULL, '99990002', '2003', '1', '2003', '6', '8', 'CPDC', 'Companhia de Processamento de Dados do Cerrado', 'BRA'),
+  ('7730512946813827', '3', '11030320', '99990002', '2003', '1', '2003', '6', '8', 'CPDC', 'Companhia de Processamento de Dados do Cerrado', 'BRA'),
   ('7730512946813827', '9', '11030320', NULL, '2001', '2', '2002', '11', '8', 'ETLLS', 'Escola Técnica Livre de Lagoa Serena', 'BRA'),
   ('7730512946813827', '10', '11030311', NULL, '2003', '9', '2003', '10', '5', 'UNTA', 'Universidad Nacional de Tierra Alta', 'ARG');
 

@@ -71,7 +71,7 @@ std::vector<TTabela> construir()
 
     {   // The session header; an empty copy ships in the tables folder.
         Builder b("Fl_Info_Gerais", Sessao, Modulo);
-        b.instalacao().campos({S("COD_CURSO", 8), S("COD_INST", 12), S("COD_RH", 10), S("ANO_BASE", 4),
+        b.instalacao().campos({S("COD_CURSO", 8), S("COD_INST", 12), S("COD_RH", 16), S("ANO_BASE", 4),
                                S("NME_CURSO", 50), S("NME_INST", 75), S("NME_RH", 60), I("SEQ_ATIVIDADE"),
                                I("SEQ_FUNCAO_ATIV"), DT("DTA_GRAVACAO"), S("COD_CURSO_NORVA", 13)});
         add(b);

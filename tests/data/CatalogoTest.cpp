@@ -67,7 +67,7 @@ TEST(Catalogo, LayoutsOfTablesTheReadersRelyOn)
     QStringList nomes;
     for (const auto& c : info.campos) nomes << dexcat::DescreveTipo(c.tipo, c.tamanho).prepend(c.nome + QLatin1Char(' '));
     EXPECT_EQ(nomes.join(QLatin1String(", ")),
-              QStringLiteral("COD_CURSO String(8), COD_INST String(12), COD_RH String(10), ANO_BASE String(4), "
+              QStringLiteral("COD_CURSO String(8), COD_INST String(12), COD_RH String(16), ANO_BASE String(4), "
                              "NME_CURSO String(50), NME_INST String(75), NME_RH String(60), SEQ_ATIVIDADE Integer, "
                              "SEQ_FUNCAO_ATIV Integer, DTA_GRAVACAO DateTime, COD_CURSO_NORVA String(13)"));
     const auto& outra = dexcat::Tabela(QStringLiteral("Fl_Outra_Atuacao"));

@@ -255,7 +255,7 @@ TEST(Clones, PreencheInfoGeraisWritesOneRowFromTheSessionValues)
     TClientDataSet& t = m.cdsInfoGerais;
     ASSERT_EQ(t.RecordCount(), 1);
     auto s = [&t](const char* f) { return t.FieldByName(QString::fromLatin1(f)).AsString(); };
-    EXPECT_EQ(s("COD_RH"), QStringLiteral("7730512946")); // the field holds ten characters
+    EXPECT_EQ(s("COD_RH"), QStringLiteral("7730512946813827")); // the whole CV identifier, never cut
     EXPECT_EQ(s("COD_CURSO"), QStringLiteral("31004016"));
     EXPECT_EQ(s("COD_CURSO_NORVA"), QStringLiteral("31004016002P7"));
     EXPECT_EQ(s("COD_INST"), QStringLiteral("000000008841"));

@@ -27,7 +27,7 @@ public:
         m_sessao = m_tabelas + QStringLiteral("MariaSILVA_31004016002P7_2003/");
         QDir().mkpath(m_sessao);
         if (comInstalacao)
-            testsupport::copyTree(testsupport::moduleDir() + QStringLiteral("/Tabelas"), m_dir.path() + QStringLiteral("/Tabelas"));
+            testsupport::copyInstallationTables(m_dir.path() + QStringLiteral("/Tabelas"));
         m_ambiente = Ambiente();
         m_slots = DadosSessao;
         Ambiente().pastaTabelas = m_tabelas;

@@ -19,15 +19,24 @@ const char kMenu[] = "//&Arquivo//E&xportar dados//Pró-Quorel Professor 2.5";
 const char kDescricao[] = "Exportação para Pós-Graduação";
 
 // A private installation: the module library in its own module folder, and a small CV.
+// The run is answered by a script: the programme dialog is cancelled, messages get OK.
 struct Instalacao {
     QTemporaryDir dir;
     testsupport::ScopedSettingsRoot settings;
-    QString modulos, banco;
+    QString modulos, banco, respostas;
+    QByteArray respostasAntes;
     Instalacao()
     {
         modulos = dir.path() + "/Modulos";
-        QDir().mkpath(modulos + "/ProQuorelProfessor");
-        QFile::copy(testsupport::moduleDir() + "/libProQuorelProfessor.so", modulos + "/ProQuorelProfessor/libProQuorelProfessor.so");
+        const QString pasta = modulos + "/ProQuorelProfessor";
+        QDir().mkpath(pasta);
+        QFile::copy(testsupport::moduleDir() + "/libProQuorelProfessor.so", pasta + "/libProQuorelProfessor.so");
+        testsupport::copyTree(testsupport::moduleDir() + "/Imagens", pasta + "/Imagens");
+        testsupport::copyInstallationTables(pasta + "/Tabelas");
+        respostas = dir.path() + "/respostas.txt";
+        testsupport::writeFile(respostas, "janela fDexExportaCursoPG clica btnCancelar\n6 ^Tem certeza\n1 .*\n");
+        respostasAntes = qgetenv("VITRUM_RESPOSTAS");
+        qputenv("VITRUM_RESPOSTAS", QFile::encodeName(respostas));
         banco = dir.path() + "/cv.db";
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(banco).constData(), &db);
@@ -35,6 +44,7 @@ struct Instalacao {
                          "INSERT INTO EN_RECURSO_HUMANO VALUES ('K4700001', 'Helena Prado');", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    ~Instalacao() { qputenv("VITRUM_RESPOSTAS", respostasAntes); }
 };
 
 } // namespace

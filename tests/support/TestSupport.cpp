@@ -49,6 +49,18 @@ void copyTree(const QString& from, const QString& to)
     }
 }
 
+void copyInstallationTables(const QString& to)
+{
+    const QString originais = moduleDir() + QStringLiteral("/Tabelas/Originais");
+    copyTree(originais, to + QStringLiteral("/Originais"));
+    for (const QString& f : QDir(originais).entryList(QDir::Files)) {
+        const QString dst = to + QLatin1Char('/') + f;
+        QFile::remove(dst);
+        QFile::copy(originais + QLatin1Char('/') + f, dst);
+        QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);

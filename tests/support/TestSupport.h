@@ -29,6 +29,11 @@ private:
 // Copies a folder tree (files and sub-folders).
 void copyTree(const QString& from, const QString& to);
 
+// A fresh installation tables folder at `to`: the shipped files and their pristine copy
+// (Originais/), taken from the build's pristine copy so that whatever runs of the build's
+// installation left in its tables folder never reaches a test.
+void copyInstallationTables(const QString& to);
+
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ReiniciaAmbienteParaTestes();
-        testsupport::copyTree(testsupport::moduleDir() + "/Tabelas", inst.path() + "/Tabelas");
+        testsupport::copyInstallationTables(inst.path() + "/Tabelas");
         IniciaAmbiente("Vitrum", inst.path() + "/libProQuorelProfessor.so");
         DadosSessao[0] = "7730512946813827";
         DadosSessao[1] = "2003";

@@ -1,0 +1,319 @@
+// quorel-export: the module's export without a display. Builds the session of a CV for a
+// programme and base year (or takes an existing session folder), runs the error check,
+// writes the delivery XML file, and on request the report page and its PDF.
+#include "components/utkvDialogs.h"
+#include "data/DaoDatabase.h"
+#include "data/uDexDataModuloInicializacao.h"
+#include "data/uDexDataModuloPrincipal.h"
+#include "data/uvitDatabaseServ.h"
+#include "export/uExpXMLNorvaClass.h"
+#include "module/InterVitrumABI.h"
+#include "module/uDexGlobal.h"
+#include "platform/Exceptions.h"
+#include "platform/FileOps.h"
+#include "validation/uDexDataModuloErrosAvisos.h"
+#include "viewer/uNrvDocumentoPagina.h"
+#include "viewer/unrvCPViewerDMPrincipal.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+void linha(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+void etapa(int n, int total, const QString& s) { linha(QStringLiteral("[%1/%2] %3").arg(n).arg(total).arg(s)); }
+
+QString raizInstalacao()
+{
+    return QDir::cleanPath(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath()
+                           + QStringLiteral("/.."));
+}
+
+// The CV database handed to the data layer as the host would hand it.
+struct Banco {
+    VitDatabase vit{};
+    int refs = 1;
+    sqlite3* db = nullptr;
+    QByteArray caminho;
+    static void addRef(VitObject* o) { ++reinterpret_cast<Banco*>(o)->refs; }
+    static void release(VitObject* o) { --reinterpret_cast<Banco*>(o)->refs; }
+    static const char* tipo(VitObject*) { return "VitDatabase/1"; }
+    inline static const VitObjectVtbl vtbl = {&addRef, &release, &tipo};
+    ~Banco()
+    {
+        if (db) sqlite3_close_v2(db);
+    }
+};
+
+std::unique_ptr<Banco> abreBanco(const QString& caminho)
+{
+    if (!QFileInfo::exists(caminho)) throw plat::Exception(QStringLiteral("O banco de dados de currículo não existe: %1").arg(caminho));
+    auto b = std::make_unique<Banco>();
+    b->caminho = QFile::encodeName(QFileInfo(caminho).absoluteFilePath());
+    if (sqlite3_open_v2(b->caminho.constData(), &b->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, QString::fromUtf8(sqlite3_errmsg(b->db))));
+    sqlite3_busy_timeout(b->db, 3000);
+    char* erro = nullptr;
+    if (sqlite3_exec(b->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &erro) != SQLITE_OK) {
+        const QString motivo = QString::fromUtf8(erro ? erro : "erro desconhecido");
+        sqlite3_free(erro);
+        throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, motivo));
+    }
+    b->vit.base.vtbl = &Banco::vtbl;
+    b->vit.sqlite = b->db;
+    b->vit.path = b->caminho.constData();
+    return b;
+}
+
+// One text value of a query with bound parameters; empty when there is no row.
+QStringList consulta(sqlite3* db, const char* sql, const QStringList& params, int colunas)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList r;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return r;
+    QList<QByteArray> guardados;
+    for (int i = 0; i < params.size(); ++i) {
+        guardados << params[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, guardados.last().constData(), int(guardados.last().size()), SQLITE_STATIC);
+    }
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < colunas; ++c) r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+struct Opcoes {
+    QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
+    bool retomar = true;
+};
+
+// Answers the session's questions as the options say, and prints every message.
+void instalaRespostas(bool retomar)
+{
+    DefineApresentadorMensagem([retomar](const TPedidoMensagem& p) {
+        TRespostaMensagem r = ApresentacaoTextual(p);
+        if (p.botoes.contem(bmYes) && p.botoes.contem(bmNo)) r.resultado = retomar ? mrYes : mrNo;
+        return r;
+    });
+}
+
+void escreveArquivo(const QString& caminho, const QByteArray& bytes)
+{
+    plat::atomicWriteFile(QFileInfo(caminho).absoluteFilePath(), bytes);
+}
+
+int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const Opcoes& o, int passo, int total, bool verificar)
+{
+    if (verificar) {
+        etapa(passo++, total, QStringLiteral("Verificando erros"));
+        TdtmDexModuloErrosAvisos verificacao;
+        if (verificacao.VerificaErros() > 0) {
+            linha(QStringLiteral("Foram encontrados %1 erro(s); o arquivo não foi gerado:").arg(verificacao.TotalErros()));
+            for (const QString& l : verificacao.Relatorio()) std::printf("%s\n", l.toUtf8().constData());
+            return 1;
+        }
+    }
+    etapa(passo++, total, QStringLiteral("Gerando o arquivo XML"));
+    const QString saida = QFileInfo(o.saida).absoluteFilePath();
+    const TResultadoExportacaoXML r = ExportaArquivoXML(pastaSessao, pastaTabelas, saida);
+    if (r.erros > 0) {
+        linha(QStringLiteral("O arquivo não foi gerado: %1 erro(s) de valor.").arg(r.erros));
+        if (!o.erros.isEmpty()) {
+            escreveArquivo(o.erros, r.relatorio.toUtf8());
+            linha(QStringLiteral("Relatório de erros: %1").arg(QFileInfo(o.erros).absoluteFilePath()));
+        }
+        return 1;
+    }
+    linha(QStringLiteral("Arquivo de entrega: %1").arg(saida));
+    if (!o.relatorio.isEmpty() || !o.pdf.isEmpty()) {
+        etapa(passo++, total, QStringLiteral("Compondo o relatório"));
+        QString pagina = o.relatorio;
+        std::unique_ptr<QTemporaryDir> temp;
+        if (pagina.isEmpty()) {
+            temp = std::make_unique<QTemporaryDir>();
+            pagina = temp->filePath(QStringLiteral("Visualizador.htm"));
+        }
+        if (!ComporPaginaCurriculo(pastaSessao, pastaTabelas, QFileInfo(pagina).absoluteFilePath())) {
+            linha(QStringLiteral("O relatório não pôde ser composto."));
+            return 1;
+        }
+        if (!o.relatorio.isEmpty()) linha(QStringLiteral("Relatório: %1").arg(QFileInfo(pagina).absoluteFilePath()));
+        if (!o.pdf.isEmpty()) {
+            ImprimePaginaPdf(QFileInfo(pagina).absoluteFilePath(), QFileInfo(o.pdf).absoluteFilePath());
+            linha(QStringLiteral("PDF: %1").arg(QFileInfo(o.pdf).absoluteFilePath()));
+        }
+    }
+    return 0;
+}
+
+int exportaCV(const Opcoes& o)
+{
+    const int total = 4 + ((!o.relatorio.isEmpty() || !o.pdf.isEmpty()) ? 1 : 0);
+    IniciaAmbiente(QStringLiteral("Vitrum"), o.modulo + QStringLiteral("/libProQuorelProfessor.so"));
+    instalaRespostas(o.retomar);
+
+    if (!o.sessao.isEmpty()) {
+        // An existing session folder: its parent is the tables folder unless told otherwise.
+        const QString sessao = plat::withSlash(QFileInfo(o.sessao).absoluteFilePath());
+        if (!QFileInfo(sessao).isDir()) throw plat::Exception(QStringLiteral("Pasta de sessão inexistente: %1").arg(o.sessao));
+        const QString tabelas = plat::withSlash(QFileInfo(QDir(sessao).absoluteFilePath(QStringLiteral(".."))).canonicalFilePath());
+        Ambiente().pastaTabelas = tabelas;
+        Ambiente().pastaSessao = sessao;
+        return exportaSessao(sessao, tabelas, o, 1, total - 2, true);
+    }
+
+    etapa(1, total, QStringLiteral("Abrindo o currículo %1").arg(o.banco));
+    std::unique_ptr<Banco> banco = abreBanco(o.banco);
+    QString cv = o.cv;
+    if (cv.isEmpty()) cv = consulta(banco->db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
+    if (cv.isEmpty()) throw plat::Exception(QStringLiteral("O banco de dados não contém nenhum currículo."));
+    QString inst = o.instituicao, curso = o.curso;
+    if (inst.isEmpty() || curso.isEmpty()) {
+        // The programme of the CV's most recent programme activity.
+        const QStringList p = consulta(banco->db,
+                                       "SELECT COD_INST_UNIDADE, COD_CURSO FROM RE_FUNCAO_ATIVIDADE WHERE NRO_ID_TARQ = ?1 "
+                                       "AND COD_NATUR_ATIV = 'A' ORDER BY ANO_INIC DESC LIMIT 1",
+                                       {cv}, 2);
+        if (inst.isEmpty()) inst = p.value(0);
+        if (curso.isEmpty()) curso = p.value(1);
+    }
+    if (inst.isEmpty() || curso.isEmpty())
+        throw plat::Exception(QStringLiteral("Indique a instituição e o curso (--institution, --course)."));
+
+    IniciaConfiguracao(cv, QStringLiteral("2.5.0"), QStringLiteral("quorel-export"));
+    TDAODatabase dtbVitrum;
+    dtbVitrum.SetName(QStringLiteral("dtbVitrum"));
+    dtbVitrum.AttachHandle(&banco->vit);
+    CriaServicoInstituicao();
+    DefineDatabaseServico(&dtbVitrum);
+    const QStringList dadosInst = consulta(banco->db, "SELECT NME_INST, SGL_INST FROM EN_INSTITUICAO WHERE COD_INST = ?1", {inst}, 2);
+    const QStringList dadosCurso = consulta(banco->db, "SELECT DSC_CURSO FROM EN_CURSO WHERE COD_CURSO = ?1", {curso}, 1);
+    DadosSessao[1] = o.ano;
+    DadosSessao[3] = inst;
+    DadosSessao[4] = curso;
+    DadosSessao[8] = dadosInst.value(0);
+    DadosSessao[9] = dadosInst.value(1);
+    DadosSessao[10] = dadosCurso.value(0);
+
+    etapa(2, total, QStringLiteral("Iniciando a sessão (%1, curso %2, ano-base %3)").arg(dadosInst.value(1, inst), dadosCurso.value(0, curso), o.ano));
+    {
+        TdtmDexDataModuloInicializacao inicializacao(&dtbVitrum);
+        if (!inicializacao.IniciaSessao()) return 1;
+    }
+    etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
+    std::unique_ptr<TModulosSessao> modulos = GeraSessaoDados(dtbVitrum);
+    linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
+    const int r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
+    modulos.reset();
+    DefineDatabaseServico(nullptr);
+    dtbVitrum.ReleaseHandle();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The PDF needs the graphical application; without a display the offscreen platform serves.
+    bool querPdf = false;
+    for (int i = 1; i < argc; ++i) querPdf = querPdf || QByteArray(argv[i]).startsWith("--pdf");
+    std::unique_ptr<QCoreApplication> app;
+    if (querPdf) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("quorel-export"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Gera o arquivo de entrega (XML) de um ou mais currículos para um programa de pós-graduação e ano-base.\n"
+        "Sem argumentos de currículo, exporta o currículo de exemplo da instalação para o seu programa e o ano-base 2003.\n"
+        "Com vários --db (lote de um coordenador), cada currículo é exportado em seu próprio processo e o resultado de\n"
+        "cada um é informado; os arquivos vão para --out-dir com o nome da pasta de sessão."));
+    p.addHelpOption();
+    const QString raiz = raizInstalacao();
+    QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite); pode repetir."), QStringLiteral("arquivo"));
+    QCommandLineOption cv({QStringLiteral("cv")}, QStringLiteral("Identificador do currículo (padrão: o primeiro do banco)."), QStringLiteral("id"));
+    QCommandLineOption inst({QStringLiteral("institution")}, QStringLiteral("Código da instituição (padrão: a da atuação no programa)."), QStringLiteral("código"));
+    QCommandLineOption curso({QStringLiteral("course")}, QStringLiteral("Código do curso (padrão: o da atuação no programa)."), QStringLiteral("código"));
+    QCommandLineOption ano({QStringLiteral("year")}, QStringLiteral("Ano-base, 2001 a 2010 (padrão: 2003)."), QStringLiteral("ano"), QStringLiteral("2003"));
+    QCommandLineOption sessao({QStringLiteral("session")}, QStringLiteral("Exporta uma pasta de sessão já existente."), QStringLiteral("pasta"));
+    QCommandLineOption saida({QStringLiteral("out")}, QStringLiteral("Arquivo XML a gravar."), QStringLiteral("arquivo"));
+    QCommandLineOption pastaSaida({QStringLiteral("out-dir")}, QStringLiteral("Pasta dos arquivos gerados (lote, ou sem --out)."), QStringLiteral("pasta"));
+    QCommandLineOption erros({QStringLiteral("errors")}, QStringLiteral("Grava o relatório de erros de valor (HTML) quando houver erros."), QStringLiteral("arquivo"));
+    QCommandLineOption relatorio({QStringLiteral("report")}, QStringLiteral("Grava também a página do relatório (Visualizador.htm)."), QStringLiteral("arquivo"));
+    QCommandLineOption pdf({QStringLiteral("pdf")}, QStringLiteral("Grava também o relatório em PDF."), QStringLiteral("arquivo"));
+    QCommandLineOption retomar({QStringLiteral("resume")}, QStringLiteral("Retomar a sessão anterior, se houver: yes ou no (padrão: yes)."), QStringLiteral("yes|no"), QStringLiteral("yes"));
+    QCommandLineOption modulo({QStringLiteral("module-dir")}, QStringLiteral("Pasta do módulo (tabelas da instalação)."), QStringLiteral("pasta"),
+                              raiz + QStringLiteral("/Modulos/ProQuorelProfessor"));
+    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo});
+    p.process(*app);
+
+    Opcoes o;
+    o.cv = p.value(cv);
+    o.instituicao = p.value(inst);
+    o.curso = p.value(curso);
+    o.ano = p.value(ano);
+    o.sessao = p.value(sessao);
+    o.erros = p.value(erros);
+    o.relatorio = p.value(relatorio);
+    o.pdf = p.value(pdf);
+    o.modulo = QFileInfo(p.value(modulo)).absoluteFilePath();
+    o.retomar = p.value(retomar).compare(QStringLiteral("no"), Qt::CaseInsensitive) != 0;
+    bool anoOk = false;
+    const int anoNum = o.ano.toInt(&anoOk);
+    if (!anoOk || anoNum < 2001 || anoNum > 2010) {
+        linha(QStringLiteral("Ano-base inválido: %1 (de 2001 a 2010)").arg(o.ano));
+        return 2;
+    }
+    QStringList bancos = p.values(db);
+    if (bancos.isEmpty() && o.sessao.isEmpty()) bancos << raiz + QStringLiteral("/Curriculos/exemplo.db");
+    const QString pasta = p.value(pastaSaida).isEmpty() ? QDir::currentPath() : p.value(pastaSaida);
+
+    if (bancos.size() > 1) {
+        // A batch: each CV in a process of its own, since a session's values are process-wide.
+        QDir().mkpath(pasta);
+        int falhas = 0;
+        for (const QString& b : bancos) {
+            const QString nome = QFileInfo(b).completeBaseName();
+            QStringList args{QStringLiteral("--db"), b, QStringLiteral("--year"), o.ano, QStringLiteral("--module-dir"), o.modulo,
+                             QStringLiteral("--out"), pasta + QLatin1Char('/') + nome + QStringLiteral(".xml"),
+                             QStringLiteral("--errors"), pasta + QLatin1Char('/') + nome + QStringLiteral("_erros.htm"),
+                             QStringLiteral("--resume"), o.retomar ? QStringLiteral("yes") : QStringLiteral("no")};
+            if (!o.instituicao.isEmpty()) args << QStringLiteral("--institution") << o.instituicao;
+            if (!o.curso.isEmpty()) args << QStringLiteral("--course") << o.curso;
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            filho.start(QCoreApplication::applicationFilePath(), args);
+            filho.waitForFinished(-1);
+            std::printf("%s\t%s\n", b.toUtf8().constData(),
+                        filho.exitCode() == 0 ? "ok" : QStringLiteral("falhou (%1)").arg(filho.exitCode()).toUtf8().constData());
+            std::fflush(stdout);
+            if (filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) ++falhas;
+        }
+        return falhas == 0 ? 0 : 1;
+    }
+
+    o.banco = bancos.value(0);
+    o.saida = p.value(saida);
+    if (o.saida.isEmpty()) {
+        const QString base = o.sessao.isEmpty() ? QStringLiteral("quorel_docente") : QFileInfo(o.sessao).fileName();
+        o.saida = pasta + QLatin1Char('/') + base + QStringLiteral(".xml");
+    }
+    try {
+        return exportaCV(o);
+    } catch (const std::exception& e) {
+        linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
+        return 1;
+    }
+}
