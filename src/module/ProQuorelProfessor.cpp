@@ -1,7 +1,9 @@
 // Library start-up, unload and the one export the host looks up.
 #include "components/utkvInterfaceVisual.h"
 #include "data/uvitDatabaseServ.h"
+#include "export/uDexErrosXML.h"
 #include "export/uDexGeraArquivo.h"
+#include "export/uDexGeraArquivoForm.h"
 #include "framework/uTelarDicas.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
@@ -13,22 +15,36 @@
 
 namespace {
 
+// Runs at load, possibly before the library's own static objects are initialised: it only
+// computes the environment, whose values live in function-local statics.
 __attribute__((constructor)) void aoCarregar()
 {
     try {
         IniciaAmbiente(QStringLiteral("Vitrum"));
-        CriaServicoInstituicao();
-        InstalaInterfaceVisual();
-        InstalaCompactacao();
-        InstalaSessaoDex();
     } catch (...) {
         std::fprintf(stderr, "ProQuorelProfessor: falha na carga da biblioteca\n");
     }
 }
 
+// The services the run installs into other units' globals are installed once the library is
+// fully initialised: on the host's first call, GetModuleInfo.
+bool g_instalado = false;
+
+void instalaServicos()
+{
+    if (g_instalado) return;
+    g_instalado = true;
+    CriaServicoInstituicao();
+    InstalaCompactacao();
+    InstalaJanelasGeraArquivo();
+    InstalaJanelaErrosXML();
+    InstalaSessaoDex();
+}
+
 __attribute__((destructor)) void aoDescarregar()
 {
     try {
+        if (!g_instalado) return;
         RemoveSessaoDex();
         // Windows whose code lives in this library go before it is unloaded.
         LiberaJanelaDicas();
@@ -47,6 +63,7 @@ extern "C" __attribute__((visibility("default"))) TISysModuleInfo* GetModuleInfo
     try {
         // Windows may be created by the run only when the host already has its QApplication.
         InstalaInterfaceVisual();
+        instalaServicos();
         return ObtemInfoModulo();
     } catch (...) {
         plat::Application::handleCurrentException();

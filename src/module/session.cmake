@@ -5,4 +5,4 @@ add_library(dex_session STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/uDexExportaCursoPG.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/uDexSessao.cpp
 )
-target_link_libraries(dex_session PUBLIC dex_module dex_instituicao dex_session_data dex_datamodules dex_store dex_framework Qt6::Widgets)
+target_link_libraries(dex_session PUBLIC dex_module dex_instituicao dex_session_data dex_datamodules dex_store dex_framework dex_validation dex_geraarquivo Qt6::Widgets)

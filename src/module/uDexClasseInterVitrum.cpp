@@ -191,11 +191,12 @@ void ExecutaModulo(IIVitHost* host)
 
 void FinalizaModulo()
 {
+    const TDexSessao& s = SessaoDex();
     if (!Ambiente().pastaTabelas.isEmpty()) {
         plat::HourGlass ampulheta;
-        plat::deleteFiles(Ambiente().pastaTabelas, QStringLiteral("*.cds"));
+        if (s.apagaTabelas) s.apagaTabelas();
+        else plat::deleteFiles(Ambiente().pastaTabelas, QStringLiteral("*.cds"));
     }
-    const TDexSessao& s = SessaoDex();
     if (s.liberaObjetos) s.liberaObjetos();
     if (s.liberaModuloPesquisador) s.liberaModuloPesquisador();
     if (g_database) {

@@ -56,6 +56,10 @@ struct TDexSessao {
     std::function<bool(const QString& emailProfessor)> geraArquivo;   // true when generated
     // The wizard's session close (whether or not it ended with OK).
     std::function<void()> fechaSessao;
+    // Cleanup step 1: deletes the tables folder's "*.cds" (installed by the file-generation
+    // unit so that only files the reference archive or the installation can bring back go);
+    // without it every "*.cds" of the tables folder is deleted.
+    std::function<void()> apagaTabelas;
     // Cleanup: frees the module-level objects in their fixed order (wizard, working store,
     // production, projects, errors, initialisation).
     std::function<void()> liberaObjetos;

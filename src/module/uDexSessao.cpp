@@ -8,6 +8,8 @@
 #include "data/uDexDataModuloProducao.h"
 #include "data/uDexDataModuloProjeto.h"
 #include "data/uvitDatabaseServ.h"
+#include "export/uDexGeraArquivo.h"
+#include "validation/uDexDataModuloErrosAvisos.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexExportaCursoPG.h"
 #include "platform/Application.h"
@@ -22,6 +24,7 @@ struct Objetos {
     std::unique_ptr<TdtmDexModuloCDS_Clones> clones;
     std::unique_ptr<TdtmDexModuloProducao> producao;
     std::unique_ptr<TdtmDexModuloProjeto> projeto;
+    std::unique_ptr<TdtmDexModuloErrosAvisos> erros;
 };
 Objetos& obj()
 {
@@ -60,6 +63,8 @@ void liberaObjetos()
     o.clones.reset();
     o.producao.reset();
     o.projeto.reset();
+    if (dtmDexModuloErrosAvisos == o.erros.get()) dtmDexModuloErrosAvisos = nullptr;
+    o.erros.reset();
     o.inicializacao.reset();
 }
 
@@ -89,7 +94,45 @@ void InstalaSessaoDex()
     s.criaObjetos[2] = [] { obj().clones = std::make_unique<TdtmDexModuloCDS_Clones>(); };
     s.criaObjetos[3] = [] { obj().producao = std::make_unique<TdtmDexModuloProducao>(); };
     s.criaObjetos[4] = [] { obj().projeto = std::make_unique<TdtmDexModuloProjeto>(); };
+    s.criaObjetos[5] = [] {
+        obj().erros = std::make_unique<TdtmDexModuloErrosAvisos>();
+        dtmDexModuloErrosAvisos = obj().erros.get();
+        // The check sees the wizard's current data: the whole session is saved first.
+        obj().erros->GravaSessao = [] {
+            if (obj().principal) obj().principal->GravaTabelasSessao();
+        };
+    };
     s.iniciaSessao = [] { return dtmDexDataModuloInicializacao && dtmDexDataModuloInicializacao->IniciaSessao(); };
+    s.cargaInicial = [] {
+        if (obj().principal) obj().principal->CarregaDadosPesquisador();
+    };
+    // Until the wizard's window is part of the run, its first show's loading and the save of
+    // the whole session take its place: the session's table files are written, and nothing
+    // is confirmed, so no file is generated.
+    s.executaAssistente = [] {
+        Objetos& o = obj();
+        if (o.producao) o.producao->AbreModuloProducao();
+        if (o.principal) {
+            try {
+                o.principal->MontaFormacaoMaxima();
+            } catch (...) {
+            }
+            o.principal->GravaTabelasSessao();
+        }
+        return false;
+    };
+    s.atualizaCoautores = [] {
+        Objetos& o = obj();
+        if (!o.producao) return;
+        o.producao->AtualizaCoautores();
+        o.producao->MontaDocumentoCoautores(QStringLiteral("Fl_CoAutor_Documento"));
+    };
+    s.gravaSessao = [] {
+        if (obj().principal) obj().principal->GravaTabelasSessao();
+    };
+    s.geraArquivo = [](const QString& email) { return GeraArquivoEnvio(email); };
+    s.fechaSessao = [] { EncerraArquivosSessao(); };
+    s.apagaTabelas = [] { ApagaTabelasCompartilhadas(); };
     s.liberaObjetos = &liberaObjetos;
     s.liberaModuloPesquisador = &liberaPrincipal;
 }

@@ -4,6 +4,8 @@
 // second run, the resume offer when a session backup exists (its files come back on "Yes"),
 // and a cancelled dialog.
 #include "components/utkvCompress.h"
+#include "data/uDexCatalogo.h"
+#include "platform/ClientDataSet.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -45,9 +47,9 @@ protected:
         modulos = dir.path() + "/Modulos";
         testsupport::copyTree(testsupport::installRoot() + "/Modulos", modulos);
         tabelas = modulos + "/ProQuorelProfessor/Tabelas/";
-        // The shared install may hold earlier sessions; this one starts clean.
-        for (const QString& d : QDir(tabelas).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (d != "Originais") QDir(tabelas + d).removeRecursively();
+        // The build's installation may hold what earlier runs left; this one starts fresh.
+        QDir(tabelas).removeRecursively();
+        testsupport::copyInstallationTables(tabelas);
         banco = dir.path() + "/cv.db";
         ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", banco));
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
@@ -99,6 +101,25 @@ protected:
         return plat::SettingsStore::machine().value(chave, QString::fromLatin1(nome)).value_or(QVariant());
     }
 
+    // The names packed in a session backup.
+    QStringList noBackup(const QString& b1)
+    {
+        QStringList nomes;
+        for (const TEntradaCompactada& e : TtkvCompress::Lista(b1)) nomes << e.nome;
+        return nomes;
+    }
+    // The comments of the other activities a session backup holds.
+    QStringList outrasAtuacoes(const QString& b1)
+    {
+        QTemporaryDir d;
+        TtkvCompress::Expande(b1, d.path(), true);
+        plat::TClientDataSet t;
+        t.LoadFromFile(d.filePath("Fl_Outra_Atuacao.cds"));
+        QStringList l;
+        for (t.First(); !t.Eof(); t.Next()) l << t.FieldByName(QString::fromUtf8("Comentário")).AsString();
+        return l;
+    }
+
     testsupport::ScopedSettingsRoot settings;
     QTemporaryDir dir;
     QString modulos, tabelas, banco, erros;
@@ -112,8 +133,17 @@ TEST_F(HostSessao, MenuEntryAsksForProgrammeAndYearAndStartsTheSession)
     ASSERT_EQ(executa(roteiro("2001", true)), 0) << erros.toStdString();
     EXPECT_FALSE(erros.contains("[roteiro]")) << erros.toStdString();
 
-    // The session folder of the programme and year.
-    EXPECT_TRUE(QFileInfo(tabelas + QString::fromUtf8("MaríliaPRATES_31004016002P7_2001")).isDir());
+    // The session of the programme and year was loaded, saved and, at its close, packed into
+    // its backup: the folder is gone and the backup holds the session's tables.
+    const QString nome = QString::fromUtf8("MaríliaPRATES_31004016002P7_2001");
+    EXPECT_FALSE(QFileInfo::exists(tabelas + nome));
+    const QStringList guardados = noBackup(tabelas + nome + ".b1");
+    for (const char* t : {"Fl_Info_Gerais.cds", "En_Recurso_Humano.cds", "Fl_Formacao_Maxima.cds", "Fl_Outra_Atuacao.cds",
+                          "En_Treinamento.cds", "Fl_Producoes_Selecionadas.cds", "Re_CoAutor_Producao_RH.cds"})
+        EXPECT_TRUE(guardados.contains(QString::fromLatin1(t))) << t;
+    // The shared tables went with the session close; the installation's pristine copy stays.
+    EXPECT_TRUE(QDir(tabelas).entryList({"*.cds"}, QDir::Files).isEmpty()) << QDir(tabelas).entryList({"*.cds"}, QDir::Files).join(' ').toStdString();
+    EXPECT_FALSE(QDir(tabelas + "Originais").entryList({"*.cds"}, QDir::Files).isEmpty());
     // The choice is remembered for the professor.
     EXPECT_EQ(lembrado("UltimaInstProQuorel").toString(), "000000008841");
     EXPECT_EQ(lembrado("UltimoCursoProQuorel").toString(), "31004016");
@@ -134,27 +164,33 @@ TEST_F(HostSessao, MenuEntryAsksForProgrammeAndYearAndStartsTheSession)
 
 TEST_F(HostSessao, ABackupOfTheSessionBringsTheResumeOfferAndYesRestoresItsFiles)
 {
-    // A backup of an earlier session of 2003, packed as the session close packs it.
+    // A backup of an earlier session of 2003 holding an other activity the professor typed.
     const QString nome = QString::fromUtf8("MaríliaPRATES_31004016002P7_2003");
+    const QString marca = QString::fromUtf8("Atividade digitada na sessão anterior");
     QDir().mkpath(tabelas);
     QTemporaryDir anterior;
-    testsupport::writeFile(anterior.filePath("Fl_Info_Gerais.cds"), "dados da sessão anterior");
-    testsupport::writeFile(anterior.filePath("Fl_Outra_Atuacao.cds"), "outras atuações");
-    ASSERT_EQ(TtkvCompress::Compacta(tabelas + nome + ".b1",
-                                     {anterior.filePath("Fl_Info_Gerais.cds"), anterior.filePath("Fl_Outra_Atuacao.cds")}, {}),
-              2);
+    {
+        plat::TClientDataSet t;
+        dexcat::CriaTabela(t, "Fl_Outra_Atuacao");
+        t.Append();
+        t.SetFieldValue("NRO_ID_TARQ", kCv);
+        t.SetFieldValue("ANO_BASE", "2003");
+        t.SetFieldValue(QString::fromUtf8("Comentário"), marca);
+        t.Post();
+        t.SaveToFile(anterior.filePath("Fl_Outra_Atuacao.cds"));
+    }
+    ASSERT_EQ(TtkvCompress::Compacta(tabelas + nome + ".b1", {anterior.filePath("Fl_Outra_Atuacao.cds")}, {}), 1);
 
-    // "No": the session starts afresh, the backup stays.
+    // "No": the session starts afresh; its close packs a new backup without the typed row.
     ASSERT_EQ(executa(roteiro("2003", true, 7)), 0) << erros.toStdString();
     EXPECT_TRUE(erros.contains(QString::fromUtf8("continuar do ponto em que parou"))) << erros.toStdString();
-    EXPECT_TRUE(QFileInfo(tabelas + nome).isDir());
-    EXPECT_FALSE(QFileInfo::exists(tabelas + nome + "/Fl_Info_Gerais.cds"));
-    EXPECT_TRUE(QFileInfo::exists(tabelas + nome + ".b1"));
+    EXPECT_FALSE(outrasAtuacoes(tabelas + nome + ".b1").contains(marca));
 
-    // "Yes": the saved tables come back into the session folder.
+    // Put the earlier backup back, then "Yes": the typed row comes back and is saved again.
+    ASSERT_EQ(TtkvCompress::Compacta(tabelas + nome + ".b1", {anterior.filePath("Fl_Outra_Atuacao.cds")}, {}), 1);
     ASSERT_EQ(executa(roteiro("2003", true, 6)), 0) << erros.toStdString();
-    EXPECT_EQ(testsupport::readFile(tabelas + nome + "/Fl_Info_Gerais.cds"), QByteArray("dados da sessão anterior"));
-    EXPECT_EQ(testsupport::readFile(tabelas + nome + "/Fl_Outra_Atuacao.cds"), QByteArray("outras atuações"));
+    EXPECT_TRUE(outrasAtuacoes(tabelas + nome + ".b1").contains(marca));
+    EXPECT_GT(noBackup(tabelas + nome + ".b1").size(), 20);
 }
 
 TEST_F(HostSessao, CancellingTheDialogLeavesCvAndFoldersAlone)

@@ -10,5 +10,5 @@ dex_add_test(test_module_sessao LABEL module GUI
 add_dependencies(test_module_sessao install_files)
 dex_add_test(test_module_sessao_host LABEL module
   SOURCES HostSessaoTest.cpp
-  LIBS dex_compress dex_platform SQLite::SQLite3 GTest::gtest_main)
+  LIBS dex_compress dex_store dex_platform SQLite::SQLite3 GTest::gtest_main)
 add_dependencies(test_module_sessao_host ProQuorelProfessor vitrum-host sample_cv install_files)
