@@ -46,6 +46,9 @@ protected:
         ASSERT_NE(host.banco, nullptr);
         CriaServicoInstituicao();
         InstalaSessaoDex();
+        // These cases follow the run up to the session start; the load, save and close that
+        // come after it are covered by the host-driven tests.
+        SessaoDex().cargaInicial = nullptr;
     }
     void TearDown() override
     {
