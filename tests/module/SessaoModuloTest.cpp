@@ -115,7 +115,8 @@ TEST_F(Execucao, MenuRunAsksForTheProgrammeAndStartsTheSession)
     EXPECT_EQ(BaseSessao()->Handle(), host.banco);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TfDexAbertura*>(w), nullptr);
 
-    testsupport::writeFile(inst.tabelas() + "Fl_Meses.cds", "x");
+    testsupport::writeFile(inst.tabelas() + "Fl_Meses.cds", "x");   // nothing could bring it back
+    ASSERT_TRUE(QFileInfo::exists(inst.tabelas() + "Fl_MesesAno.cds"));  // shipped: its pristine copy stays
     FinalizaModulo();
     EXPECT_EQ(dtmDexModuloPrincipal, nullptr);
     EXPECT_EQ(dtmDexDataModuloInicializacao, nullptr);
@@ -124,7 +125,8 @@ TEST_F(Execucao, MenuRunAsksForTheProgrammeAndStartsTheSession)
     EXPECT_EQ(dtmDexModuloProjeto, nullptr);
     EXPECT_EQ(BaseSessao(), nullptr);
     EXPECT_EQ(DatabaseServico(), nullptr);
-    EXPECT_FALSE(QFileInfo::exists(inst.tabelas() + "Fl_Meses.cds"));
+    EXPECT_TRUE(QFileInfo::exists(inst.tabelas() + "Fl_Meses.cds"));
+    EXPECT_FALSE(QFileInfo::exists(inst.tabelas() + "Fl_MesesAno.cds"));
     EXPECT_TRUE(QFileInfo(inst.tabelas() + QString::fromUtf8("MaríliaPRATES_31004016002P7_2001")).isDir());
 
     // A second run of the same programme and year adds no row.
