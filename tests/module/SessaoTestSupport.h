@@ -103,6 +103,7 @@ public:
         for (const char* f : {"LogoAberturaDex.bmp", "LogoTelaPrincipalDex.bmp"})
             QFile::copy(testsupport::moduleDir() + QStringLiteral("/Imagens/") + QString::fromLatin1(f),
                         modulo + QStringLiteral("Imagens/") + QString::fromLatin1(f));
+        testsupport::copyInstallationTables(modulo + QStringLiteral("Tabelas"));
         cv = dir.path() + QStringLiteral("/cv.db");
         QFile::copy(ModeloCv(), cv);
         QFile::setPermissions(cv, QFile::ReadOwner | QFile::WriteOwner);
