@@ -147,7 +147,7 @@ TEST_F(Execucao, CancellingTheProgrammeDialogEndsTheRunBeforeAnySession)
     EXPECT_EQ(dtmDexDataModuloInicializacao, nullptr);
     EXPECT_EQ(dtmDexModuloCDS_Clones, nullptr);
     EXPECT_FALSE(DadosSessao[3].isValid());
-    EXPECT_FALSE(QDir(inst.tabelas()).exists());
+    EXPECT_EQ(QDir(inst.tabelas()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Originais"});   // no session folder
     EXPECT_NE(dtmDexModuloPrincipal, nullptr);   // made before the dialog, freed by the cleanup
     FinalizaModulo();
     EXPECT_EQ(dtmDexModuloPrincipal, nullptr);
@@ -161,7 +161,7 @@ TEST_F(Execucao, ACourseTheAgencyDoesNotKnowEndsTheRunAfterTheMessage)
     EXPECT_EQ(msg.conta(TdtmDexDataModuloInicializacao::TextoCursoNaoCadastrado()), 1);
     EXPECT_EQ(DadosSessao[4].toString(), "31004059");
     EXPECT_NE(dtmDexDataModuloInicializacao, nullptr);   // the objects stay until the cleanup
-    EXPECT_FALSE(QDir(inst.tabelas()).exists());
+    EXPECT_EQ(QDir(inst.tabelas()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Originais"});   // no session folder
 }
 
 TEST_F(Execucao, WithASessionBackupTheResumeOfferRestoresTheSessionFiles)
