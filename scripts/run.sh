@@ -11,9 +11,8 @@ if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
   echo "Starting the Vitrum host on the sample CV ($ROOT/Curriculos/exemplo.db)"
   exec "$ROOT/bin/vitrum-host" --db "$ROOT/Curriculos/exemplo.db"
 fi
-echo "No display available: running the headless job instead."
-if [ -x "$ROOT/bin/quorel-export" ]; then
-  exec "$ROOT/bin/quorel-export"
-fi
-# Until the export tool exists, show that the module loads and lists its entry.
-exec "$ROOT/bin/vitrum-host" --list --db "$ROOT/Curriculos/exemplo.db"
+echo "No display available: running the headless job instead (quorel-export on the sample CV)."
+OUT=build/saida
+mkdir -p "$OUT"
+exec "$ROOT/bin/quorel-export" --db "$ROOT/Curriculos/exemplo.db" --out "$OUT/quorel_docente.xml" \
+  --errors "$OUT/erros.htm" --report "$OUT/Visualizador.htm" --pdf "$OUT/Visualizador.pdf"

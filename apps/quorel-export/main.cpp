@@ -6,6 +6,7 @@
 #include "data/uDexDataModuloInicializacao.h"
 #include "data/uDexDataModuloPrincipal.h"
 #include "data/uvitDatabaseServ.h"
+#include "export/uDexGeraArquivo.h"
 #include "export/uExpXMLNorvaClass.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexGlobal.h"
@@ -93,6 +94,7 @@ QStringList consulta(sqlite3* db, const char* sql, const QStringList& params, in
 struct Opcoes {
     QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
     bool retomar = true;
+    bool manterSessao = false;
 };
 
 // Answers the session's questions as the options say, and prints every message.
@@ -156,9 +158,12 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
 
 int exportaCV(const Opcoes& o)
 {
-    const int total = 4 + ((!o.relatorio.isEmpty() || !o.pdf.isEmpty()) ? 1 : 0);
+    const int relatorio = (!o.relatorio.isEmpty() || !o.pdf.isEmpty()) ? 1 : 0;
+    const int total = 5 + relatorio;
     IniciaAmbiente(QStringLiteral("Vitrum"), o.modulo + QStringLiteral("/libProQuorelProfessor.so"));
     instalaRespostas(o.retomar);
+    // The reference archive and the session backups are packed and unpacked as the module does.
+    InstalaCompactacao();
 
     if (!o.sessao.isEmpty()) {
         // An existing session folder: its parent is the tables folder unless told otherwise.
@@ -167,7 +172,7 @@ int exportaCV(const Opcoes& o)
         const QString tabelas = plat::withSlash(QFileInfo(QDir(sessao).absoluteFilePath(QStringLiteral(".."))).canonicalFilePath());
         Ambiente().pastaTabelas = tabelas;
         Ambiente().pastaSessao = sessao;
-        return exportaSessao(sessao, tabelas, o, 1, total - 2, true);
+        return exportaSessao(sessao, tabelas, o, 1, 2 + relatorio, true);
     }
 
     etapa(1, total, QStringLiteral("Abrindo o currículo %1").arg(o.banco));
@@ -211,8 +216,18 @@ int exportaCV(const Opcoes& o)
     etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
     std::unique_ptr<TModulosSessao> modulos = GeraSessaoDados(dtbVitrum);
     linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
-    const int r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
+    int r = 1;
+    try {
+        r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
+    } catch (...) {
+        if (!o.manterSessao) EncerraArquivosSessao();
+        throw;
+    }
     modulos.reset();
+    // The session closes as the module's does: packed into its backup (the professor's
+    // answers come back next time), the shared tables deleted.
+    if (!o.manterSessao && EncerraArquivosSessao())
+        linha(QStringLiteral("Sessão guardada em %1").arg(Ambiente().arquivoBackupSessao));
     DefineDatabaseServico(nullptr);
     dtbVitrum.ReleaseHandle();
     return r;
@@ -256,7 +271,9 @@ int main(int argc, char** argv)
     QCommandLineOption retomar({QStringLiteral("resume")}, QStringLiteral("Retomar a sessão anterior, se houver: yes ou no (padrão: yes)."), QStringLiteral("yes|no"), QStringLiteral("yes"));
     QCommandLineOption modulo({QStringLiteral("module-dir")}, QStringLiteral("Pasta do módulo (tabelas da instalação)."), QStringLiteral("pasta"),
                               raiz + QStringLiteral("/Modulos/ProQuorelProfessor"));
-    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo});
+    QCommandLineOption manter({QStringLiteral("keep-session")},
+                              QStringLiteral("Não encerra a sessão: a pasta de sessão fica como está, sem cópia de segurança."));
+    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter});
     p.process(*app);
 
     Opcoes o;
@@ -270,6 +287,7 @@ int main(int argc, char** argv)
     o.pdf = p.value(pdf);
     o.modulo = QFileInfo(p.value(modulo)).absoluteFilePath();
     o.retomar = p.value(retomar).compare(QStringLiteral("no"), Qt::CaseInsensitive) != 0;
+    o.manterSessao = p.isSet(manter);
     bool anoOk = false;
     const int anoNum = o.ano.toInt(&anoOk);
     if (!anoOk || anoNum < 2001 || anoNum > 2010) {

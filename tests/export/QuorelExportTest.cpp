@@ -1,0 +1,154 @@
+// quorel-export on a private installation and a private copy of the sample CV: the sample
+// passes the check and its delivery file validates; without the professor's earlier answers
+// the check stops it; value errors leave no file and write the report; batches report each CV.
+#include "components/utkvCompress.h"
+#include "export/XsdValidation.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kBackup = QString::fromUtf8("MaríliaPRATES_31004016002P7_2003.b1");
+
+class QuorelExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        modulo = dir.path() + "/Modulos/ProQuorelProfessor";
+        testsupport::copyInstallationTables(modulo + "/Tabelas");
+        // The sample professor's answers of an earlier session, packed afresh.
+        QStringList respostas;
+        const QString fontes = testsupport::binaryDir() + "/sessao-exemplo";
+        for (const QString& f : QDir(fontes).entryList({"*.cds"}, QDir::Files)) respostas << fontes + "/" + f;
+        ASSERT_FALSE(respostas.isEmpty());
+        TtkvCompress::Compacta(modulo + "/Tabelas/" + kBackup, respostas);
+        banco = dir.path() + "/exemplo.db";
+        ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", banco));
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    int executa(QStringList args)
+    {
+        args << "--module-dir" << modulo;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VITRUM_SETTINGS_DIR", settings.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(testsupport::installRoot() + "/bin/quorel-export", args);
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        saida = QString::fromUtf8(p.readAllStandardOutput());
+        erros = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    testsupport::ScopedSettingsRoot settings;
+    QTemporaryDir dir;
+    QString modulo, banco, saida, erros;
+};
+
+} // namespace
+
+TEST_F(QuorelExport, TheSampleCvPassesAndItsDeliveryFileValidates)
+{
+    const QString xml = dir.filePath("entrega.xml");
+    const QString pagina = dir.filePath("relatorio.htm");
+    const QString pdf = dir.filePath("relatorio.pdf");
+    ASSERT_EQ(executa({"--db", banco, "--out", xml, "--report", pagina, "--pdf", pdf}), 0) << erros.toStdString();
+    EXPECT_TRUE(erros.contains("[1/6] Abrindo")) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("Arquivo de entrega: ") + xml));
+    const QStringList problemas = xsd::validateDeliveryFile(xml);
+    EXPECT_TRUE(problemas.isEmpty()) << problemas.join("\n").toStdString();
+    const QByteArray conteudo = testsupport::readFile(xml);
+    EXPECT_TRUE(conteudo.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    EXPECT_TRUE(conteudo.contains("id_programa=\"31004016002P7\""));
+    EXPECT_TRUE(conteudo.contains("ano_base=\"2003\""));
+    EXPECT_TRUE(conteudo.contains(QString::fromUtf8("Marília Conceição D'Ávila Prates").toLatin1()));
+    EXPECT_TRUE(conteudo.contains("edicao_evento=\"XVIII\""));   // the answer of the earlier session
+    EXPECT_GT(QFileInfo(pagina).size(), 1000);
+    ASSERT_GT(QFileInfo(pdf).size(), 1000);
+    QProcess texto;
+    texto.start("pdftotext", {"-l", "1", pdf, "-"});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput()).contains(QString::fromUtf8("Marília Conceição D'Ávila Prates")));
+    // The session closed as the module's does: packed into its backup, folder gone.
+    EXPECT_TRUE(QFile::exists(modulo + "/Tabelas/" + kBackup));
+    EXPECT_FALSE(QDir(modulo + "/Tabelas/" + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003")).exists());
+    // A second run resumes from that backup and gives the same file.
+    const QString xml2 = dir.filePath("entrega2.xml");
+    ASSERT_EQ(executa({"--db", banco, "--out", xml2}), 0) << erros.toStdString();
+    EXPECT_EQ(testsupport::readFile(xml2), conteudo);
+}
+
+TEST_F(QuorelExport, WithoutTheProfessorsAnswersTheCheckStopsTheFile)
+{
+    const QString xml = dir.filePath("entrega.xml");
+    testsupport::writeFile(xml, "arquivo anterior");
+    EXPECT_EQ(executa({"--db", banco, "--out", xml, "--resume", "no"}), 1);
+    EXPECT_TRUE(saida.contains(QString::fromUtf8("Produção Intelectual"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Erro 16: ")) << saida.toStdString();
+    EXPECT_EQ(testsupport::readFile(xml), QByteArray("arquivo anterior"));
+}
+
+TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
+{
+    // A session kept open, then a production title lost from its working copy.
+    ASSERT_EQ(executa({"--db", banco, "--out", dir.filePath("primeiro.xml"), "--keep-session"}), 0) << erros.toStdString();
+    const QString sessao = modulo + "/Tabelas/" + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003");
+    ASSERT_TRUE(QDir(sessao).exists());
+    QProcess dump;
+    dump.start(testsupport::installRoot() + "/bin/cds-tool", {"dump", sessao + "/En_Producao_Cientif_Tecnol.cds"});
+    ASSERT_TRUE(dump.waitForFinished(30000));
+    QString texto = QString::fromUtf8(dump.readAllStandardOutput());
+    const QString titulo = QString::fromUtf8("Fundamentos de Sistemas de Informação Geográfica");
+    ASSERT_TRUE(texto.contains(titulo));
+    texto.replace(titulo, "");
+    testsupport::writeFile(dir.filePath("livros.txt"), texto.toUtf8());
+    QProcess build;
+    build.start(testsupport::installRoot() + "/bin/cds-tool", {"build", dir.filePath("livros.txt"), sessao + "/En_Producao_Cientif_Tecnol.cds"});
+    ASSERT_TRUE(build.waitForFinished(30000));
+    ASSERT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+
+    const QString xml = dir.filePath("entrega.xml");
+    const QString relatorio = dir.filePath("erros.htm");
+    EXPECT_EQ(executa({"--session", sessao, "--out", xml, "--errors", relatorio}), 1) << erros.toStdString();
+    EXPECT_FALSE(QFile::exists(xml));
+    const QString html = QString::fromUtf8(testsupport::readFile(relatorio));
+    EXPECT_TRUE(html.contains("&lt;vazio&gt;")) << html.left(400).toStdString();
+}
+
+TEST_F(QuorelExport, ABatchReportsEachCv)
+{
+    const QString outro = dir.filePath("segundo.db");
+    ASSERT_TRUE(QFile::copy(banco, outro));
+    const QString quebrado = dir.filePath("quebrado.db");
+    testsupport::writeFile(quebrado, QByteArray(4096, 'x'));
+    const QString pasta = dir.filePath("saida");
+    EXPECT_EQ(executa({"--db", banco, "--db", quebrado, "--out-dir", pasta}), 1) << erros.toStdString();
+    EXPECT_TRUE(saida.contains(banco + "\tok")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(quebrado + "\tfalhou")) << saida.toStdString();
+    EXPECT_TRUE(QFile::exists(pasta + "/exemplo.xml"));
+    EXPECT_FALSE(QFile::exists(pasta + "/quebrado.xml"));
+    EXPECT_EQ(executa({"--db", banco, "--db", outro, "--out-dir", pasta}), 0) << erros.toStdString();
+    EXPECT_TRUE(QFile::exists(pasta + "/segundo.xml"));
+}
+
+TEST_F(QuorelExport, BadArgumentsAreRefused)
+{
+    EXPECT_EQ(executa({"--db", banco, "--year", "1999"}), 2);
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("Ano-base inválido"))) << erros.toStdString();
+    EXPECT_EQ(executa({"--db", dir.filePath("nao-existe.db")}), 1);
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("não existe"))) << erros.toStdString();
+    EXPECT_EQ(executa({"--help"}), 0);
+    EXPECT_TRUE(saida.contains("--session")) << saida.toStdString();
+}
