@@ -1,4 +1,5 @@
 #include "components/utkvCompress.h"
+#include "platform/Windows1252.h"
 
 #include "platform/FileOps.h"
 
@@ -51,29 +52,13 @@ QString textoArchive(struct archive* a)
     return s ? QString::fromLocal8Bit(s) : QStringLiteral("erro desconhecido");
 }
 
-// Windows-1252 for names stored without the UTF-8 mark (older ZIP tools).
-QString deWindows1252(const QByteArray& b)
-{
-    static const char16_t k80[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    QString s;
-    s.reserve(b.size());
-    for (char c : b) {
-        const uchar u = uchar(c);
-        s += (u >= 0x80 && u < 0xA0) ? QChar(k80[u - 0x80]) : QChar(u);
-    }
-    return s;
-}
-
 QString nomeEntrada(struct archive_entry* e)
 {
     if (const char* u = archive_entry_pathname_utf8(e)) return QString::fromUtf8(u);
     if (const char* r = archive_entry_pathname(e)) {
         const QByteArray bruto(r);
         const QString utf8 = QString::fromUtf8(bruto);
-        return utf8.contains(QChar::ReplacementCharacter) ? deWindows1252(bruto) : utf8;
+        return utf8.contains(QChar::ReplacementCharacter) ? plat::DeWindows1252(bruto) : utf8;
     }
     return {};
 }

@@ -1,4 +1,5 @@
 #include "export/uDexGeraArquivo.h"
+#include "platform/Windows1252.h"
 
 #include "components/utkvDialogs.h"
 #include "data/uDexArmazem.h"
@@ -43,29 +44,6 @@ private:
 
 QString sessao(int slot) { return DadosSessao[std::size_t(slot)].toString(); }
 
-// The log is a file edge: Windows-1252, characters it lacks as '?'.
-QByteArray paraWindows1252(const QString& s)
-{
-    static const char16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                                     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    QByteArray r;
-    r.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r += char(u);
-            continue;
-        }
-        char b = '?';
-        for (int k = 0; k < 32; ++k)
-            if (k80[k] && k80[k] == u) b = char(0x80 + k);
-        r += b;
-    }
-    return r;
-}
-
 bool regular(const QString& caminho)
 {
     const QFileInfo info(caminho);
@@ -80,7 +58,7 @@ void gravaLog(const QStringList& lista)
     for (const QString& c : lista) texto += QStringLiteral("\r\n") + c;
     texto += QStringLiteral("\r\n");
     try {
-        plat::atomicWriteFile(log, paraWindows1252(texto));
+        plat::atomicWriteFile(log, plat::ParaWindows1252(texto)   /* the log is a file edge */);
     } catch (...) {
         // The log only helps support; a packing never fails because of it.
     }

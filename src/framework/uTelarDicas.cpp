@@ -1,4 +1,5 @@
 #include "framework/uTelarDicas.h"
+#include "platform/Windows1252.h"
 #include "framework/uTelarApp.h"
 #include "framework/uTelarRoteiro.h"
 #include "module/uDexGlobal.h"
@@ -23,34 +24,8 @@ namespace {
 
 // --- Windows-1252 at the file's edge ----------------------------------------------------
 
-const char16_t kAlto1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString de1252(const QByteArray& b)
-{
-    QString s;
-    s.reserve(b.size());
-    for (char c : b) {
-        const auto u = static_cast<unsigned char>(c);
-        s += (u >= 0x80 && u <= 0x9F) ? QChar(kAlto1252[u - 0x80]) : QChar(u);
-    }
-    return s;
-}
-
-QByteArray para1252(const QString& s)
-{
-    QByteArray b;
-    b.reserve(s.size());
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { b += char(u); continue; }
-        int k = 0;
-        while (k < 32 && kAlto1252[k] != u) ++k;
-        b += k < 32 ? char(0x80 + k) : '?';
-    }
-    return b;
-}
+QString de1252(const QByteArray& b) { return plat::DeWindows1252(b); }
+QByteArray para1252(const QString& s) { return plat::ParaWindows1252(s); }
 
 // --- The INI file, keeping the order of sections and keys -------------------------------
 

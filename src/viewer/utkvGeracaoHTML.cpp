@@ -1,4 +1,5 @@
 #include "viewer/utkvGeracaoHTML.h"
+#include "platform/Windows1252.h"
 
 #include "components/utkvDialogs.h"
 #include "platform/FileOps.h"
@@ -8,21 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves
-// undefined (they decode to the C1 control of the same number, as Windows does).
-constexpr std::array<char16_t, 32> kAlto = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-int byte1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-    if (c >= 0x80 && c <= 0x9F) return kAlto[c - 0x80] == 0 ? int(c) : -1;
-    for (int i = 0; i < 32; ++i)
-        if (kAlto[std::size_t(i)] == c) return 0x80 + i;
-    return -1;
-}
 
 const QString kTd = QStringLiteral("  <td");
 const QString kFimTd = QStringLiteral("  </td>");
@@ -49,7 +35,7 @@ void codifica(QByteArray& out, qsizetype& k, QStringView texto)
             c = QChar::surrogateToUcs4(char16_t(c), p[i + 1]);
             ++i;
         }
-        const int b = byte1252(c);
+        const int b = plat::ByteWindows1252(c);
         if (b >= 0) {
             d[k++] = char(b);
             continue;
@@ -78,15 +64,7 @@ QByteArray CodificaWindows1252(const QString& texto)
 
 QString DecodificaWindows1252(const QByteArray& bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = b[i];
-        d[i] = (c >= 0x80 && c <= 0x9F && kAlto[c - 0x80] != 0) ? kAlto[c - 0x80] : char16_t(c);
-    }
-    return out;
+    return plat::DeWindows1252(bytes);
 }
 
 QStringList LeTextoVirgulas(const QString& texto)
