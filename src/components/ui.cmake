@@ -6,5 +6,6 @@ add_library(dex_ui STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/utkvDialogsForm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/utkvEvolucaoForm.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/utkvInterfaceVisual.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/utkvBarraRelatorio.cpp
 )
 target_link_libraries(dex_ui PUBLIC dex_core Qt6::Widgets)

@@ -75,6 +75,17 @@ QPixmap glyph(const QString& nome)
         xis(p, r.adjusted(-3, 0, -3, 0), vermelho);
         xis(p, r.adjusted(3, 0, 3, 0), vermelho);
     } else if (n == QLatin1String("btn_help")) texto(p, r, QStringLiteral("?"), azul, 0.9);
+    else if (n == QLatin1String("btn_imprimir")) {
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.setBrush(QColor(150, 150, 160));
+        p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 10.5, 7, 4));
+        p.setPen(QColor(0, 140, 0));
+        p.drawPoint(QPointF(12.5, 8.5));
+    }
     else if (n == QLatin1String("btn_detalhes")) seta(p, r, azul, true);
     else if (n == QLatin1String("btn_detalhes2")) seta(p, r, azul, false);
     else return {};

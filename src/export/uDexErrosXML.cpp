@@ -1,4 +1,5 @@
 #include "export/uDexErrosXML.h"
+#include "components/utkvBarraRelatorio.h"
 
 #include "components/utkvButton.h"
 #include "components/utkvRecursos.h"
@@ -13,29 +14,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
-namespace {
-
-// A small printer drawn for the glyph of "&Imprimir".
-QPixmap glyphImpressora()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(4.5, 1.5, 7, 5));
-    p.setBrush(QColor(150, 150, 160));
-    p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(4.5, 10.5, 7, 4));
-    p.setPen(QColor(0, 140, 0));
-    p.drawPoint(QPointF(12.5, 8.5));
-    return pm;
-}
-
-} // namespace
 
 TfDexErrosXML::TfDexErrosXML(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -58,30 +36,11 @@ TfDexErrosXML::TfDexErrosXML(QWidget* owner)
     textoErroXML->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
     layout->addWidget(textoErroXML, 1);
 
-    pnlBarraBotoes = new QWidget(this);
-    pnlBarraBotoes->setObjectName(QStringLiteral("pnlBarraBotoes"));
-    pnlBarraBotoes->setFixedHeight(52);
-    auto* barra = new QHBoxLayout(pnlBarraBotoes);
-    barra->setContentsMargins(8, 2, 8, 2);
-    barra->addStretch(1);
-
-    btnImprimir = new TtkvButton(pnlBarraBotoes);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setText(QStringLiteral("&Imprimir"));
-    btnImprimir->setGlyph(glyphImpressora());
-    btnImprimir->setDefault(true);
-    btnImprimir->OnClick = [this](QObject*) { btnImprimirClick(); };
-    barra->addWidget(btnImprimir);
-
-    btnConfirma = new TtkvButton(pnlBarraBotoes);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setText(QStringLiteral("&Fechar"));
-    btnConfirma->setGlyph(RecursoImagem(QStringLiteral("btn_OK")));
-    btnConfirma->setNumGlyphs(2);
-    btnConfirma->OnClick = [this](QObject*) { btnConfirmaClick(); };
-    // The buttons size themselves to their captions; the layout keeps that size.
-    for (TtkvButton* b : {btnImprimir, btnConfirma}) b->setFixedSize(std::max(50, b->width()), 46);
-    barra->addWidget(btnConfirma);
+    const TBarraRelatorio barra = CriaBarraRelatorio(this, QMargins(8, 2, 8, 2), [this] { btnImprimirClick(); },
+                                                     [this] { btnConfirmaClick(); });
+    pnlBarraBotoes = barra.pnlBarraBotoes;
+    btnImprimir = barra.btnImprimir;
+    btnConfirma = barra.btnConfirma;
     layout->addWidget(pnlBarraBotoes);
 
     // The report starts with its explanation; the entries follow as the run finds them.

@@ -1,4 +1,5 @@
 #include "viewer/uNrvImpCurriculoHtmlViewer.h"
+#include "components/utkvBarraRelatorio.h"
 
 #include "components/utkvButton.h"
 #include "components/utkvDialogs.h"
@@ -18,29 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// A small printer drawn for the glyph of "&Imprimir".
-QPixmap glyphImpressora()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(4.5, 1.5, 7, 5));
-    p.setBrush(QColor(150, 150, 160));
-    p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1.5, 1.5);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(4.5, 10.5, 7, 4));
-    p.setPen(QColor(0, 140, 0));
-    p.drawPoint(QPointF(12.5, 8.5));
-    return pm;
-}
-
-} // namespace
 
 TfrmHtmlViewer::TfrmHtmlViewer(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -68,28 +46,11 @@ TfrmHtmlViewer::TfrmHtmlViewer(QWidget* owner)
     htmViewer->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
     layout->addWidget(htmViewer, 1);
 
-    pnlBarraBotoes = new QWidget(this);
-    pnlBarraBotoes->setObjectName(QStringLiteral("pnlBarraBotoes"));
-    pnlBarraBotoes->setFixedHeight(52);
-    auto* barra = new QHBoxLayout(pnlBarraBotoes);
-    barra->setContentsMargins(6, 2, 10, 2);
-    barra->addStretch(1);
-    btnImprimir = new TtkvButton(pnlBarraBotoes);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setText(QStringLiteral("&Imprimir"));
-    btnImprimir->setGlyph(glyphImpressora());
-    btnImprimir->setDefault(true);
-    btnImprimir->OnClick = [this](QObject*) { ImprimeClique(); };
-    barra->addWidget(btnImprimir);
-    btnConfirma = new TtkvButton(pnlBarraBotoes);
-    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
-    btnConfirma->setText(QStringLiteral("&Fechar"));
-    btnConfirma->setGlyph(RecursoImagem(QStringLiteral("btn_OK")));
-    btnConfirma->setNumGlyphs(2);
-    btnConfirma->OnClick = [this](QObject*) { close(); };
-    // The buttons size themselves to their captions; the layout keeps that size.
-    for (TtkvButton* b : {btnImprimir, btnConfirma}) b->setFixedSize(std::max(50, b->width()), 46);
-    barra->addWidget(btnConfirma);
+    const TBarraRelatorio barra = CriaBarraRelatorio(this, QMargins(6, 2, 10, 2), [this] { ImprimeClique(); },
+                                                     [this] { close(); });
+    pnlBarraBotoes = barra.pnlBarraBotoes;
+    btnImprimir = barra.btnImprimir;
+    btnConfirma = barra.btnConfirma;
     layout->addWidget(pnlBarraBotoes);
 }
 
