@@ -179,13 +179,15 @@ TEST_F(Sessao, MissingRowsAreCreatedOnceAndFoundAgainOnTheNextStart)
                               .arg(kCv).arg(c.atividade).arg(c.funcao)).toString(),
                       QString::fromUtf8("Orientações, atuação na pós e projetos em %1(p/ NORVA)").arg(QString::fromLatin1(c.ano)));
         }
-        if (c.novasAtividades)
+        if (c.novasAtividades) {
             EXPECT_EQ(valor(QStringLiteral("SELECT COD_INST FROM EN_ATIVIDADE_PROFISSIONAL WHERE NRO_ID_TARQ='%1' AND SEQ_ATIVIDADE=%2")
                                 .arg(kCv).arg(c.atividade)).toString(), QString::fromLatin1(c.inst));
-        if (c.historico > 0)
+        }
+        if (c.historico > 0) {
             EXPECT_EQ(valor(QStringLiteral("SELECT ANO_INIC || '/' || MES_INIC FROM EN_HISTORICO_ATIVIDADE WHERE NRO_ID_TARQ='%1' AND SEQ_ATIVIDADE=%2 AND SEQ_HISTORICO=%3")
                                 .arg(kCv).arg(c.atividade).arg(c.historico)).toString(),
                       QString::fromLatin1(c.ano) + "/1");
+        }
 
         // The next start finds them all: nothing is added, the same sequences come back.
         const QString depois = dump();
@@ -268,7 +270,7 @@ TEST_F(Sessao, RefusedInsertsSetTheirSlotsAndOnlyAMissingActivityStopsTheStart)
             EXPECT_TRUE(m_msg.pedidos.isEmpty());
         }
         // Without a programme activity no description is written for a function 0.
-        if (c.funcao == 0) EXPECT_EQ(conta("SELECT count(*) FROM EN_ESPECIFICACAO_ATIV"), especificacoes);
+        if (c.funcao == 0) { EXPECT_EQ(conta("SELECT count(*) FROM EN_ESPECIFICACAO_ATIV"), especificacoes); }
         EXPECT_EQ(conta("SELECT count(*) FROM EN_ESPECIFICACAO_ATIV WHERE SEQ_FUNCAO_ATIV=0"), 0);
     }
 }

@@ -19,7 +19,9 @@ IXMLQuorel_docente exportaECarrega(Sessao& s, int errosEsperados = 0)
     s.grava();
     const TResultadoExportacaoXML r = s.exporta();
     EXPECT_EQ(r.erros, errosEsperados) << r.relatorio.toStdString();
-    if (errosEsperados == 0) EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
+    if (errosEsperados == 0) {
+        EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
+    }
     TExecucaoXML execucao(s.pastaSessao(), s.pastaTabelas());
     return IXMLQuorel_docente(GeraDocumentoXML(execucao));
 }
