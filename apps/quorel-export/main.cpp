@@ -8,6 +8,7 @@
 #include "data/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
 #include "export/uExpXMLNorvaClass.h"
+#include "mail/uDexEnvioMensagemSmtp.h"
 #include "module/InterVitrumABI.h"
 #include "module/uDexGlobal.h"
 #include "platform/Exceptions.h"
@@ -95,6 +96,8 @@ struct Opcoes {
     QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
     bool retomar = true;
     bool manterSessao = false;
+    QString para, servidor, de;    // sending the file by e-mail
+    int porta = kPortaSmtpPadrao;
 };
 
 // Answers the session's questions as the options say, and prints every message.
@@ -152,6 +155,22 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
             ImprimePaginaPdf(QFileInfo(pagina).absoluteFilePath(), QFileInfo(o.pdf).absoluteFilePath());
             linha(QStringLiteral("PDF: %1").arg(QFileInfo(o.pdf).absoluteFilePath()));
         }
+    }
+    if (!o.para.isEmpty()) {
+        // The message the module's mail window sends: the file attached, the professor copied.
+        TDexMensagemCorreio m;
+        m.Para = o.para;
+        m.De = o.de;
+        m.NomeUsuario = DadosSessao[11].toString();
+        m.CopiaRemetente = !o.de.isEmpty();
+        m.Assunto = AssuntoArquivoProfessor();
+        m.Texto = saida;
+        m.Anexo = saida;
+        m.Servidor = o.servidor;
+        m.Porta = o.porta;
+        etapa(passo, passo, QStringLiteral("Enviando o arquivo para %1").arg(o.para));
+        EnviaMensagemCorreio(m);
+        linha(QStringLiteral("Arquivo enviado para %1").arg(o.para));
     }
     return 0;
 }
@@ -273,7 +292,10 @@ int main(int argc, char** argv)
                               raiz + QStringLiteral("/Modulos/ProQuorelProfessor"));
     QCommandLineOption manter({QStringLiteral("keep-session")},
                               QStringLiteral("Não encerra a sessão: a pasta de sessão fica como está, sem cópia de segurança."));
-    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter});
+    QCommandLineOption para({QStringLiteral("mail-to")}, QStringLiteral("Envia o arquivo gerado por e-mail a estes destinatários."), QStringLiteral("endereços"));
+    QCommandLineOption de({QStringLiteral("mail-from")}, QStringLiteral("Endereço do remetente (recebe uma cópia)."), QStringLiteral("endereço"));
+    QCommandLineOption smtp({QStringLiteral("smtp")}, QStringLiteral("Servidor de e-mail de saída (SMTP), com a porta se não for 25."), QStringLiteral("servidor[:porta]"));
+    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter, para, de, smtp});
     p.process(*app);
 
     Opcoes o;
@@ -288,6 +310,18 @@ int main(int argc, char** argv)
     o.modulo = QFileInfo(p.value(modulo)).absoluteFilePath();
     o.retomar = p.value(retomar).compare(QStringLiteral("no"), Qt::CaseInsensitive) != 0;
     o.manterSessao = p.isSet(manter);
+    o.para = p.value(para);
+    o.de = p.value(de);
+    if (!o.para.isEmpty()) {
+        const QString s = p.value(smtp);
+        const qsizetype dois = s.lastIndexOf(QLatin1Char(':'));
+        o.servidor = dois > 0 && !s.contains(QLatin1Char(']')) ? s.left(dois) : s;
+        if (dois > 0 && !s.contains(QLatin1Char(']'))) o.porta = s.mid(dois + 1).toInt();
+        if (o.servidor.isEmpty() || o.de.isEmpty()) {
+            linha(QStringLiteral("Para enviar o arquivo indique --mail-from e --smtp."));
+            return 2;
+        }
+    }
     bool anoOk = false;
     const int anoNum = o.ano.toInt(&anoOk);
     if (!anoOk || anoNum < 2001 || anoNum > 2010) {

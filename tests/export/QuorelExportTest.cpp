@@ -4,6 +4,11 @@
 #include "components/utkvCompress.h"
 #include "export/XsdValidation.h"
 #include "support/TestSupport.h"
+#include "mail/MailTestSupport.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFile>
@@ -151,4 +156,37 @@ TEST_F(QuorelExport, BadArgumentsAreRefused)
     EXPECT_TRUE(erros.contains(QString::fromUtf8("não existe"))) << erros.toStdString();
     EXPECT_EQ(executa({"--help"}), 0);
     EXPECT_TRUE(saida.contains("--session")) << saida.toStdString();
+}
+
+TEST_F(QuorelExport, TheFileCanBeMailedToTheProgramme)
+{
+    SmtpSink servidor;
+    ASSERT_TRUE(servidor.ok()) << servidor.problem().toStdString();
+    const QString xml = dir.filePath("entrega.xml");
+    ASSERT_EQ(executa({"--db", banco, "--out", xml, "--mail-to", "coordenacao@ppgcc.example.br", "--mail-from",
+                       "marilia.prates@ufvan.example.br", "--smtp", QString("127.0.0.1:%1").arg(servidor.port())}),
+              0)
+        << erros.toStdString();
+    ASSERT_EQ(servidor.messages(), 1);
+    const QJsonObject m = servidor.message(1);
+    EXPECT_EQ(m["mail_from"].toString(), "marilia.prates@ufvan.example.br");
+    const QJsonArray para = m["rcpt_tos"].toArray();
+    ASSERT_EQ(para.size(), 2);   // the programme and the professor's copy
+    EXPECT_EQ(para[0].toString(), "coordenacao@ppgcc.example.br");
+    EXPECT_EQ(para[1].toString(), "marilia.prates@ufvan.example.br");
+    const QJsonObject msg = m["message"].toObject();
+    EXPECT_EQ(msg["subject"].toString(), QString::fromUtf8("Arquivo do professor :Marília Conceição D'Ávila Prates- ano de 2003"));
+    const QJsonArray anexos = msg["attachments"].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject()["filename"].toString(), "entrega.xml");
+    EXPECT_EQ(anexos[0].toObject()["sha256"].toString(),
+              QString(QCryptographicHash::hash(testsupport::readFile(xml), QCryptographicHash::Sha256).toHex()));
+
+    // A server that refuses the connection: the file stays, the failure is reported.
+    ClosedPort fechada;
+    EXPECT_EQ(executa({"--db", banco, "--out", xml, "--mail-to", "coordenacao@ppgcc.example.br", "--mail-from",
+                       "marilia.prates@ufvan.example.br", "--smtp", QString("127.0.0.1:%1").arg(fechada.port())}),
+              1);
+    EXPECT_TRUE(QFile::exists(xml));
+    EXPECT_TRUE(erros.contains("Erro: ")) << erros.toStdString();
 }
