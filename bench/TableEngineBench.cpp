@@ -204,6 +204,18 @@ void BM_SortByName40k(benchmark::State& state)
 
 } // namespace
 
+// Filling a table row by row (what copies of datasets do): linear in the number of rows.
+void BM_AppendRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TClientDataSet t;
+        fillCoautores(t, int(state.range(0)));
+        benchmark::DoNotOptimize(t.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AppendRows)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_SaveProducao10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadProducao10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeProducao10k)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1259,9 +1259,11 @@ void TDataSet::syncPosition() const
         const std::uint32_t slot = m_store->slotOf(m_curRow);
         if (slot != kNoSlot) {
             if (m_curIndex >= 0 && m_curIndex < int(m_view.size()) && m_view[std::size_t(m_curIndex)] == slot) return;
-            auto it = std::find(m_view.begin(), m_view.end(), slot);
-            if (it != m_view.end()) {
-                m_curIndex = int(it - m_view.begin());
+            // Rows are mostly appended: the search starts at the end, so filling a table
+            // row by row stays linear.
+            auto it = std::find(m_view.rbegin(), m_view.rend(), slot);
+            if (it != m_view.rend()) {
+                m_curIndex = int(m_view.rend() - it) - 1;
                 return;
             }
         }
@@ -1321,7 +1323,10 @@ void TDataSet::storeChanged(StoreChange change, std::uint32_t slot)
             break;
         case StoreChange::RowChanged:
         case StoreChange::RowDeleted: {
-            auto it = std::find(m_view.begin(), m_view.end(), slot);
+            // The changed row is usually the current one.
+            auto it = (m_curIndex >= 0 && m_curIndex < int(m_view.size()) && m_view[std::size_t(m_curIndex)] == slot)
+                ? m_view.begin() + m_curIndex
+                : std::find(m_view.begin(), m_view.end(), slot);
             const bool passes = (change == StoreChange::RowChanged || m_store->deltaMode()) && rowPasses(slot);
             if (it != m_view.end()) {
                 const int idx = int(it - m_view.begin());
