@@ -93,6 +93,8 @@ QString HostModules::openDatabase(const QString& path)
         temEstatisticas = sqlite3_step(stat) == SQLITE_ROW;
     sqlite3_finalize(stat);
     if (!temEstatisticas) sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
+    // A page cache that holds a large CV keeps the year's queries linear.
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     if (m_db) dbRelease(&m_db->vit.base);
     m_db = new HostDatabase;
     m_db->vit.base.vtbl = &kDbVtbl;

@@ -69,6 +69,8 @@ std::unique_ptr<Banco> abreBanco(const QString& caminho)
         sqlite3_free(erro);
         throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, motivo));
     }
+    // A page cache that holds a large CV keeps the year's queries linear.
+    sqlite3_exec(b->db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     b->vit.base.vtbl = &Banco::vtbl;
     b->vit.sqlite = b->db;
     b->vit.path = b->caminho.constData();
