@@ -90,6 +90,14 @@ void BM_CoauthorsOfTheSelection(benchmark::State& state)
 }
 BENCHMARK(BM_CoauthorsOfTheSelection)->Unit(benchmark::kMillisecond);
 
+void BM_CoauthorNamesOfTheYear(benchmark::State& state)
+{
+    SyntheticDb& s = synthetic();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runQuery(s.db, "uDexDataModuloPrincipal", "dstAutores", {{"NROID", kCv}, {"Ano1", "2003"}}));
+}
+BENCHMARK(BM_CoauthorNamesOfTheYear)->Unit(benchmark::kMillisecond);
+
 void BM_CopyOfSelectedAuthorships(benchmark::State& state)
 {
     SyntheticDb& s = synthetic();

@@ -369,9 +369,7 @@ void TdtmDexModuloPrincipal::CarregaDadosPesquisador()
     if (!c.cdsOutraAtuacao.Active()) c.cdsOutraAtuacao.Open();
     if (c.cdsOutraAtuacao.IsEmpty()) MontaOutrasAtuacoes();
 
-    // dstAutores is opened when first needed (AbreAutores): as ported it pairs every co-author
-    // with every production of the year before DISTINCT, which costs the square of a large CV
-    // and nothing in the session reads it.
+    AbreAutores();
     for (TtkvDataSet* q : {&dstPaises, &dstPais2, &dstUF, &dstNivelFormacao2})
         if (!q->Active()) q->Open();
 }

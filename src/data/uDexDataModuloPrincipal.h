@@ -154,8 +154,8 @@ public:
     void GravaTabelasSessao();
     // Stamps the CV's update date (errors ignored) and posts pending supervision counts.
     void AtualizaDataCurriculo();
-    // The co-author names of a CV with production in the base year (dstAutores), opened on
-    // first use rather than at the initial load.
+    // The co-author names of a CV with production in the base year (dstAutores); the initial
+    // load opens it, a no-op when already open.
     void AbreAutores();
     // All co-authors of the CV into cdsTodosAutores.
     void CarregaTodosAutores();

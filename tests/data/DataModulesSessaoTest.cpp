@@ -262,8 +262,7 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
     EXPECT_TRUE(m->principal->NomeAreaConhecimento(QStringLiteral("90100008")).isEmpty());   // great area left out
     EXPECT_TRUE(m->principal->NomeAreaConhecimento(QString()).isEmpty());
     EXPECT_EQ(m->principal->cdsTodosAutores.RecordCount(), 13);
-    EXPECT_FALSE(m->principal->dstAutores.Active());   // opened on first use
-    m->principal->AbreAutores();
+    EXPECT_TRUE(m->principal->dstAutores.Active());   // opened by the initial load
     EXPECT_EQ(m->principal->dstAutores.RecordCount(), 13);
     // Training levels: the short course and the improvement course sort first.
     TClientDataSet& niveis = m->clones->cdsNivelFormacao;

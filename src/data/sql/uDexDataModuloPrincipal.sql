@@ -109,7 +109,9 @@ SELECT f.COD_NIVEL_FORM, IIf(f.COD_NIVEL_FORM='3', 'Mestrado acadêmico', f.DSC_
 
 -- @query dstAutores
 -- @params NROID:text, Ano1:text
-SELECT DISTINCT CA.NME_COAUTOR, CA.NME_CITACAO_BIBLIOGRAFICA FROM EN_COAUTOR AS CA INNER JOIN EN_PRODUCAO_CIENTIF_TECNOL AS PCT ON CA.NRO_ID_TARQ = PCT.NRO_ID_TARQ WHERE (((CA.NRO_ID_TARQ)=:NROID) AND ((PCT.ANO_PRODUCAO)=:Ano1));
+-- The join on the CV alone only asks whether the year has production: written as EXISTS it
+-- gives the same rows without pairing every co-author with every production first.
+SELECT DISTINCT CA.NME_COAUTOR, CA.NME_CITACAO_BIBLIOGRAFICA FROM EN_COAUTOR AS CA WHERE (((CA.NRO_ID_TARQ)=:NROID) AND EXISTS (SELECT 1 FROM EN_PRODUCAO_CIENTIF_TECNOL AS PCT WHERE PCT.NRO_ID_TARQ = CA.NRO_ID_TARQ AND ((PCT.ANO_PRODUCAO)=:Ano1)));
 
 -- @query dstTodosAutores
 -- @params NROID:text
