@@ -6,7 +6,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev
 libsqlite3-dev sqlite3 libxml2-dev libxml2-utils libcurl4-openssl-dev libarchive-dev
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 python3-aiosmtpd xvfb xauth fonts-dejavu-core zip unzip
-poppler-utils"
+poppler-utils qt6-translations-l10n"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -6,7 +6,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +35,11 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("vitrum-host"));
+    // The CV program speaks Portuguese: Qt's own buttons and dialogs (file names, printing,
+    // standard answers) follow it when the translations are installed.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducaoQt);
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Vitrum: programa de currículos (substituto para desenvolvimento) que carrega os módulos."));
