@@ -8,4 +8,4 @@ add_library(dex_ui STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/utkvInterfaceVisual.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/utkvBarraRelatorio.cpp
 )
-target_link_libraries(dex_ui PUBLIC dex_core Qt6::Widgets)
+target_link_libraries(dex_ui PUBLIC dex_core Qt6::Widgets Qt6::PrintSupport)

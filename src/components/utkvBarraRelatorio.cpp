@@ -3,6 +3,9 @@
 #include "components/utkvRecursos.h"
 
 #include <QHBoxLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 TBarraRelatorio CriaBarraRelatorio(QWidget* dono, const QMargins& margens, std::function<void()> imprime,
@@ -32,4 +35,21 @@ TBarraRelatorio CriaBarraRelatorio(QWidget* dono, const QMargins& margens, std::
     for (TtkvButton* x : {b.btnImprimir, b.btnConfirma}) x->setFixedSize(std::max(50, x->width()), 46);
     barra->addWidget(b.btnConfirma);
     return b;
+}
+
+void ImprimeRelatorio(QWidget* dono, const std::function<void(QPrinter&)>& imprime, const QString& pdfSugerido,
+                      const std::function<int(QPrintDialog&)>& executa)
+{
+    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
+    QPrinter impressora(QPrinter::HighResolution);
+    if (!padrao.isNull()) {
+        impressora.setPrinterName(padrao.printerName());
+        imprime(impressora);
+        return;
+    }
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    if (!pdfSugerido.isEmpty()) impressora.setOutputFileName(pdfSugerido);
+    QPrintDialog dialogo(&impressora, dono);
+    const int resultado = executa ? executa(dialogo) : dialogo.exec();
+    if (resultado == QDialog::Accepted) imprime(impressora);
 }

@@ -8,9 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -82,17 +80,7 @@ void TfDexErrosXML::Imprime(QPrinter& impressora)
 
 void TfDexErrosXML::btnImprimirClick()
 {
-    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-    QPrinter impressora(QPrinter::HighResolution);
-    if (!padrao.isNull()) {
-        impressora.setPrinterName(padrao.printerName());
-        Imprime(impressora);
-        return;
-    }
-    // No printer is configured: the print dialog offers its PDF output instead.
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    QPrintDialog dialogo(&impressora, this);
-    if (dialogo.exec() == QDialog::Accepted) Imprime(impressora);
+    ImprimeRelatorio(this, [this](QPrinter& impressora) { Imprime(impressora); });
 }
 
 void TfDexErrosXML::btnConfirmaClick()

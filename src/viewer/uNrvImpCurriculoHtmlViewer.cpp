@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -71,26 +70,19 @@ void TfrmHtmlViewer::Imprime(QPrinter& impressora)
 
 void TfrmHtmlViewer::ImprimeClique()
 {
-    const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
-    QPrinter impressora(QPrinter::HighResolution);
-    if (!padrao.isNull()) {
-        impressora.setPrinterName(padrao.printerName());
-        Imprime(impressora);
-        return;
-    }
-    // No printer is configured: offer the dialog's PDF output rather than printing nowhere.
-    impressora.setOutputFormat(QPrinter::PdfFormat);
     const QFileInfo pagina(m_caminho);
-    impressora.setOutputFileName(m_caminho.isEmpty()
-                                     ? QStringLiteral("Visualizador.pdf")
-                                     : pagina.absolutePath() + QLatin1Char('/') + pagina.completeBaseName()
-                                           + QStringLiteral(".pdf"));
-    QPrintDialog dialogo(&impressora, this);
-    dialogo.setObjectName(QStringLiteral("dlgImpressao"));
-    ++m_janelasProprias;
-    const int resultado = dialogo.exec();
-    --m_janelasProprias;
-    if (resultado == QDialog::Accepted) Imprime(impressora);
+    const QString pdf = m_caminho.isEmpty() ? QStringLiteral("Visualizador.pdf")
+                                            : pagina.absolutePath() + QLatin1Char('/') + pagina.completeBaseName()
+                                                  + QStringLiteral(".pdf");
+    ImprimeRelatorio(
+        this, [this](QPrinter& impressora) { Imprime(impressora); }, pdf,
+        [this](QPrintDialog& dialogo) {
+            dialogo.setObjectName(QStringLiteral("dlgImpressao"));
+            ++m_janelasProprias;
+            const int resultado = dialogo.exec();
+            --m_janelasProprias;
+            return resultado;
+        });
 }
 
 void TfrmHtmlViewer::avisaSemArquivo()
