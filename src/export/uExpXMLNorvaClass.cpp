@@ -20,12 +20,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-bool ehVazio(const QVariant& v)
-{
-    if (!v.isValid()) return true;
-    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
-}
-
 // Whether a value converts to a 32-bit integer: a text must be a whole number (blanks around
 // it allowed); numbers, dates and truth values always convert when they fit.
 bool converteParaInteiro(const QVariant& v)
@@ -119,6 +113,12 @@ QString CabecalhoRelatorioErrosXML()
 QString RodapeRelatorioErrosXML()
 {
     return QStringLiteral("</font></body></html>");
+}
+
+bool ValorVazio(const QVariant& valor)
+{
+    if (!valor.isValid()) return true;
+    return valor.metaType().id() == QMetaType::QString && valor.toString().isEmpty();
 }
 
 QString TextoValorXML(const QVariant& valor)
@@ -426,7 +426,7 @@ void TProducoes::PrepararContexto(const QString& atributo, const QVariant& valor
     const TRegrasProducao& regras = Execucao.Regras();
     const int codigo = regras.Codigo(kAnoRegrasProducao, contexto.TipoContexto, atributo);
     const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, contexto.TipoContexto, codigo);
-    if (regra && regra->obrigatorio && ehVazio(valor)) {
+    if (regra && regra->obrigatorio && ValorVazio(valor)) {
         Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
         ErroRegistrado = true;
     }
@@ -441,7 +441,7 @@ void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const
     const int tipo = elemento.TipoProducao();
     const int codigo = regras.Codigo(kAnoRegrasProducao, tipo, atributo);
     const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, tipo, codigo);
-    const bool vazio = ehVazio(valor);
+    const bool vazio = ValorVazio(valor);
     if (regra && regra->obrigatorio && vazio && !ErroRegistrado)
         Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
 

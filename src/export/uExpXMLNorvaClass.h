@@ -233,6 +233,8 @@ QString RodapeRelatorioErrosXML();
 // floating point in the shortest form with the decimal separator, dates and times in the
 // module's formats. Null gives a null QString.
 QString TextoValorXML(const QVariant& valor);
+// Whether a value counts as empty for the export: null, or an empty text.
+bool ValorVazio(const QVariant& valor);
 
 // ---- Writers ---------------------------------------------------------------------------------------
 

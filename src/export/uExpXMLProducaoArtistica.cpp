@@ -6,14 +6,9 @@ namespace {
 TDescricaoTipo simples(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
                        const char* prefixo, std::vector<TPasso> producao, std::vector<TPasso> detalhe)
 {
-    TDescricaoTipo d;
-    d.classe = classe;
-    d.elemento = &elemento;
-    d.rotulo = QString::fromUtf8(rotulo);
-    d.contexto = contexto;
-    d.variantes = {{QString::fromLatin1(prefixo), QStringLiteral("En_Artistica_Demais.cds"), std::move(producao),
-                    std::move(detalhe)}};
-    return d;
+    return DescricaoTipo(classe, elemento, rotulo, contexto,
+                         {{QString::fromLatin1(prefixo), QStringLiteral("En_Artistica_Demais.cds"), std::move(producao),
+                           std::move(detalhe)}});
 }
 } // namespace
 

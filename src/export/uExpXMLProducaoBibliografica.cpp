@@ -6,23 +6,12 @@ namespace {
 const char* const kArtigoTrabalho = "En_Artigo_Trabalho_RH.cds";
 const char* const kLivroCapitulo = "En_Livro_Capitulo_RH.cds";
 
-TDescricaoTipo descricao(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
-                         std::vector<TVarianteTipo> variantes)
-{
-    TDescricaoTipo d;
-    d.classe = classe;
-    d.elemento = &elemento;
-    d.rotulo = QString::fromUtf8(rotulo);
-    d.contexto = contexto;
-    d.variantes = std::move(variantes);
-    return d;
-}
 } // namespace
 
 const TDescricaoTipo& TArtigoPeriodico()
 {
     static const TMapaCodigo natureza{TMapaCodigo::Texto, {{"111", "Trabalho Completo"}, {"112", "Resumo"}}};
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TArtigoPeriodico", quorel::el_Artigo_periodico, "Artigo em Periódico", 1,
         {{QStringLiteral("11"), QString::fromLatin1(kArtigoTrabalho),
           {Mapa("natureza", "COD_TIPO_PRODUCAO", natureza), Idioma(), Meio(), Url(), Observacao()},
@@ -49,7 +38,7 @@ const TDescricaoTipo& TLivros()
                                    Valor("titulo_obra", "TXT_TITULO_LIVRO_CAP"),
                                    Valor("nome_editor", "TXT_ORGANIZADORES")};
     };
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TLivros", quorel::el_Livro, "Livro", 2,
         {{QStringLiteral("131"), QString::fromLatin1(kLivroCapitulo),
           {Mapa("natureza", "COD_SUBTIPO_PRODUCAO", natureza), Pais(), Idioma(), Meio(), Url(), Observacao()},
@@ -63,7 +52,7 @@ const TDescricaoTipo& TLivros()
 const TDescricaoTipo& TTrabalhoAnais()
 {
     static const TMapaCodigo natureza{TMapaCodigo::Texto, {{"121", "Completo"}, {"122", "Resumo"}}};
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TTrabalhoAnais", quorel::el_Trabalho_anais, "Trabalho em Anais", 3,
         {{QStringLiteral("12"), QString::fromLatin1(kArtigoTrabalho),
           {Mapa("natureza", "COD_TIPO_PRODUCAO", natureza), Pais(), Idioma(), Meio(), Url(), Observacao()},
@@ -80,7 +69,7 @@ const TDescricaoTipo& TTraducao()
     static const TMapaCodigo natureza{TMapaCodigo::Texto, {{"1A1", "Artigo"}, {"1A2", "Livro"}, {"1A9", "Outra"}}};
     TPasso idiomaTraducao = Idioma();
     idiomaTraducao.atributo = QStringLiteral("idioma_traducao");
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TTraducao", quorel::el_Traducao, "Tradução", 4,
         {{QStringLiteral("1A"), QString::fromLatin1(kArtigoTrabalho),
           {Mapa("natureza", "COD_TIPO_PRODUCAO", natureza), idiomaTraducao, Pais(), Meio(), Url(), Observacao()},
@@ -97,7 +86,7 @@ const TDescricaoTipo& TPartituraMusical()
 {
     static const TMapaCodigo natureza{TMapaCodigo::Texto,
                                       {{"1B1", "Canto"}, {"1B2", "Coral"}, {"1B3", "Orquestra"}, {"1B9", "Outra"}}};
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TPartituraMusical", quorel::el_Partitura_musical, "Partitura Musical", 5,
         {{QStringLiteral("1B"), QString::fromLatin1(kArtigoTrabalho),
           {Mapa("natureza", "COD_TIPO_PRODUCAO", natureza), Pais(), Meio(), Url(), Observacao()},
@@ -109,7 +98,7 @@ const TDescricaoTipo& TPartituraMusical()
 
 const TDescricaoTipo& TArtigoJornalRevista()
 {
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TArtigoJornalRevista", quorel::el_Artigo_jornal_revista, "Artigo em Jornal ou Revista", 6,
         {{QStringLiteral("14"), QString::fromLatin1(kArtigoTrabalho),
           {Idioma(), Pais(), Meio(), Url(), Observacao()},
@@ -121,7 +110,7 @@ const TDescricaoTipo& TArtigoJornalRevista()
 
 const TDescricaoTipo& TOutraProdBibliografica()
 {
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TOutraProdBibliografica", quorel::el_Outra_producao_bibliografica, "Outra Produção Bibliográfica", 7,
         {{QStringLiteral("1Z"), QString::fromLatin1(kArtigoTrabalho),
           {Direto(Texto("natureza", "TXT_TPO_COMPLEMENTAR")), Direto(Pais()), Direto(Idioma()), Direto(Meio()),

@@ -5,25 +5,13 @@ namespace tecnica {
 namespace {
 const char* const kProdutoProcesso = "En_Produto_Processo_RH.cds";
 
-TDescricaoTipo descricao(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
-                         std::vector<TVarianteTipo> variantes)
-{
-    TDescricaoTipo d;
-    d.classe = classe;
-    d.elemento = &elemento;
-    d.rotulo = QString::fromUtf8(rotulo);
-    d.contexto = contexto;
-    d.variantes = std::move(variantes);
-    return d;
-}
-
 // A kind of one prefix with its details in "En_Produto_Processo_RH.cds".
 TDescricaoTipo simples(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
                        const char* prefixo, std::vector<TPasso> producao, std::vector<TPasso> detalhe)
 {
-    return descricao(classe, elemento, rotulo, contexto,
-                     {{QString::fromLatin1(prefixo), QString::fromLatin1(kProdutoProcesso), std::move(producao),
-                       std::move(detalhe)}});
+    return DescricaoTipo(classe, elemento, rotulo, contexto,
+                         {{QString::fromLatin1(prefixo), QString::fromLatin1(kProdutoProcesso), std::move(producao),
+                           std::move(detalhe)}});
 }
 } // namespace
 
@@ -38,7 +26,7 @@ const TDescricaoTipo& TEditoria()
                                                  {"2D9", "Outra"}}};
     // Edited books ("133") take their pages and city from the book details, edited technical
     // works ("2D") from the technical details.
-    static const TDescricaoTipo d = descricao(
+    static const TDescricaoTipo d = DescricaoTipo(
         "TEditoria", quorel::el_Editoria, "Editoria", 23,
         {{QStringLiteral("133"), QStringLiteral("En_Livro_Capitulo_RH.cds"),
           {Direto(Fixo("tipo", "Edição")), Contexto("natureza", "COD_SUBTIPO_PRODUCAO"),

@@ -17,12 +17,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-bool ehVazio(const QVariant& v)
-{
-    if (!v.isValid()) return true;
-    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
-}
-
 QString textoDe(const QVariant& v)
 {
     const QString s = TextoValorXML(v);
@@ -52,6 +46,18 @@ const std::pair<QString, QString>* buscaPais(const QString& nome)
 const QString kPrefixoFiltro = QStringLiteral("COD_TIPO_PRODUCAO LIKE '");
 
 } // namespace
+
+TDescricaoTipo DescricaoTipo(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
+                             std::vector<TVarianteTipo> variantes)
+{
+    TDescricaoTipo d;
+    d.classe = classe;
+    d.elemento = &elemento;
+    d.rotulo = QString::fromUtf8(rotulo);
+    d.contexto = contexto;
+    d.variantes = std::move(variantes);
+    return d;
+}
 
 // ---- Code tables ------------------------------------------------------------------------------------
 
@@ -218,7 +224,7 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
 
     AtribuirValor(elemento, QStringLiteral("nome_producao"), producao.Campo(QStringLiteral("TXT_TITULO_PRODUCAO")).AsVariant());
     const QVariant ano = producao.Campo(QStringLiteral("ANO_PRODUCAO")).AsVariant();
-    if (!ehVazio(ano)) AtribuirValor(elemento, QStringLiteral("ano_producao"), ano);
+    if (!ValorVazio(ano)) AtribuirValor(elemento, QStringLiteral("ano_producao"), ano);
 
     for (const TPasso& p : m_variante.producao) executa(p, elemento, &producao);
 
@@ -232,8 +238,8 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
     const quorel::ElementDecl& autorDecl = *m_tipo.elemento->item;
     for (const TAutoria& a : Execucao.Autorias(Pasta, m_seqProducao)) {
         TXMLNode autor = TXMLNodeCollection(elemento, autorDecl).AddNode();
-        if (!ehVazio(a.seqCoautor)) autor.SetAttribute(QStringLiteral("id_autor"), qint32(a.seqCoautor.toInt()));
-        if (!ehVazio(a.ordem)) {
+        if (!ValorVazio(a.seqCoautor)) autor.SetAttribute(QStringLiteral("id_autor"), qint32(a.seqCoautor.toInt()));
+        if (!ValorVazio(a.ordem)) {
             bool ok = false;
             const int ordem = a.ordem.toString().trimmed().toInt(&ok);
             if (!ok) throw plat::Exception(u("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
@@ -266,17 +272,17 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
         break;
     case TAcao::ValorNaoVazio: {
         const QVariant v = valor();
-        if (!ehVazio(v)) atribui(passo, elemento, v);
+        if (!ValorVazio(v)) atribui(passo, elemento, v);
         break;
     }
     case TAcao::Texto:
         atribui(passo, elemento, textoDe(valor()));
         break;
     case TAcao::Inteiro:
-        atribui(passo, elemento, ehVazio(valor()) ? 0 : inteiro());
+        atribui(passo, elemento, ValorVazio(valor()) ? 0 : inteiro());
         break;
     case TAcao::InteiroNaoVazio:
-        if (!ehVazio(valor())) atribui(passo, elemento, inteiro());
+        if (!ValorVazio(valor())) atribui(passo, elemento, inteiro());
         break;
     case TAcao::Fixo:
         atribui(passo, elemento, passo.palavra);
@@ -288,17 +294,17 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
     }
     case TAcao::Pais: {
         const QVariant v = valor();
-        if (!ehVazio(v)) atribui(passo, elemento, NomePaisNorva(textoDe(v)));
+        if (!ValorVazio(v)) atribui(passo, elemento, NomePaisNorva(textoDe(v)));
         break;
     }
     case TAcao::Idioma: {
         const QVariant v = valor();
-        if (!ehVazio(v)) atribui(passo, elemento, NomeIdioma(textoDe(v)));
+        if (!ValorVazio(v)) atribui(passo, elemento, NomeIdioma(textoDe(v)));
         break;
     }
     case TAcao::Meio: {
         const QVariant v = valor();
-        if (!ehVazio(v)) atribui(passo, elemento, NomeMeio(textoDe(v)));
+        if (!ValorVazio(v)) atribui(passo, elemento, NomeMeio(textoDe(v)));
         break;
     }
     case TAcao::IdiomaSempre: {
@@ -330,7 +336,7 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
         if (!registro) break;
         TField& inicial = registro->Campo(QStringLiteral("NRO_PAGINA_INICIAL_CAP"));
         TField& final = registro->Campo(QStringLiteral("NRO_PAGINA_FINAL_CAP"));
-        if (ehVazio(inicial.AsVariant()) && ehVazio(final.AsVariant())) break;
+        if (ValorVazio(inicial.AsVariant()) && ValorVazio(final.AsVariant())) break;
         // Each set replaces the previous value and runs the checks on it.
         atribui(passo, elemento, inicial.AsVariant());
         atribui(passo, elemento, inicial.AsInteger());

@@ -132,6 +132,10 @@ struct TDescricaoTipo {
     std::vector<TVarianteTipo> variantes;          // in walking order
 };
 
+// A kind's description (the context is filled after its element is added).
+TDescricaoTipo DescricaoTipo(const char* classe, const quorel::ElementDecl& elemento, const char* rotulo, int contexto,
+                             std::vector<TVarianteTipo> variantes);
+
 struct TDescricaoFamilia {
     const char* classe = nullptr;                  // "TProducaoBibliografica"
     const quorel::ElementDecl* elemento = nullptr; // `bibliografica`
