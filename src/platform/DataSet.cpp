@@ -184,12 +184,18 @@ TFieldDef& TFieldDefs::Add(const QString& name, TFieldType type, int size, bool 
     return m_defs.back();
 }
 
-int TFieldDefs::IndexOf(const QString& name) const
+namespace {
+// Field and index definitions are both looked up by name, ignoring case.
+template <class Def>
+int indexOfName(const std::vector<Def>& defs, const QString& name)
 {
-    for (std::size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
+} // namespace
+
+int TFieldDefs::IndexOf(const QString& name) const { return indexOfName(m_defs, name); }
 
 const TFieldDef* TFieldDefs::Find(const QString& name) const
 {
@@ -224,12 +230,7 @@ TIndexDef& TIndexDefs::Add(const QString& name, const QString& fields, TIndexOpt
     return m_defs.back();
 }
 
-int TIndexDefs::IndexOf(const QString& name) const
-{
-    for (std::size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
-}
+int TIndexDefs::IndexOf(const QString& name) const { return indexOfName(m_defs, name); }
 
 const TIndexDef* TIndexDefs::Find(const QString& name) const
 {
