@@ -1,8 +1,8 @@
 // The production queries of a session over a synthetic CV of 10,000 productions (about four
 // co-authors each), and the generation of that CV. Build in Release to measure.
-#include "data/JetSql.h"
-#include "data/SqlCatalogue.h"
-#include "data/SyntheticCv.h"
+#include "cvdb/JetSql.h"
+#include "cvdb/SqlCatalogue.h"
+#include "cv-synth/SyntheticCv.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -3,11 +3,11 @@
 // SQLite statement (every column value fetched), on a synthetic CV of 10,000 productions.
 // BM_Compare reports both rates and their ratio measured in the same run (target: the
 // dataset within 2x of the bare read). Build in Release to measure.
-#include "data/DaoDatabase.h"
-#include "data/SqlCatalogue.h"
-#include "data/SyntheticCv.h"
-#include "data/utkvDataSet.h"
-#include "module/uDexGlobal.h"
+#include "cvdb/DaoDatabase.h"
+#include "cvdb/SqlCatalogue.h"
+#include "cv-synth/SyntheticCv.h"
+#include "cvdb/utkvDataSet.h"
+#include "environment/uDexGlobal.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,8 +45,8 @@ struct Cv {
                              {{QStringLiteral("id"), cv}});
         while (st->step()) lista << st->value(0).toString();
         selecionadas = lista.join(QLatin1Char(','));
-        DadosSessao[0] = cv;
-        DadosSessao[1] = QStringLiteral("2003");
+        DadosSessao[sesIdCV] = cv;
+        DadosSessao[sesAnoBase] = QStringLiteral("2003");
         const QVariant ano = QStringLiteral("2003");
         consultas = {
             {"dstProdAno", {{QStringLiteral("NROID"), cv}, {QStringLiteral("Ano1"), ano}}, {}},

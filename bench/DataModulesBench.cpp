@@ -9,13 +9,13 @@
 // with the small cache a large CV's index probes read their pages from the system again and
 // again, which makes the SQL steps grow faster than the CV; with the large one the whole
 // session costs the same per production at every size.
-#include "data/DaoDatabase.h"
-#include "data/SyntheticCv.h"
-#include "data/uDexDataModuloClones.h"
-#include "data/uDexDataModuloPrincipal.h"
-#include "data/uDexDataModuloProducao.h"
-#include "data/uDexDataModuloProjeto.h"
-#include "module/uDexGlobal.h"
+#include "cvdb/DaoDatabase.h"
+#include "cv-synth/SyntheticCv.h"
+#include "store/uDexDataModuloClones.h"
+#include "session/uDexDataModuloPrincipal.h"
+#include "session/uDexDataModuloProducao.h"
+#include "session/uDexDataModuloProjeto.h"
+#include "environment/uDexGlobal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,16 +61,16 @@ void copiaArvore(const QString& de, const QString& para)
 void sessaoDoExemplo()
 {
     for (auto& v : DadosSessao) v = QVariant();
-    DadosSessao[0] = QString::fromLatin1(synthcv::kSampleCvId);
-    DadosSessao[1] = QString::fromLatin1(synthcv::kSampleYear);
-    DadosSessao[2] = synthcv::kSampleSeqAtividade;
-    DadosSessao[3] = QString::fromLatin1(synthcv::kSampleCodInst);
-    DadosSessao[4] = QString::fromLatin1(synthcv::kSampleCodCurso);
-    DadosSessao[6] = synthcv::kSampleSeqFuncaoAtiv;
-    DadosSessao[8] = QStringLiteral("Universidade Federal do Vale das Anhumas");
-    DadosSessao[10] = QStringLiteral("Ciência da Computação");
-    DadosSessao[11] = QStringLiteral("Marília Conceição D'Ávila Prates");
-    DadosSessao[12] = QString::fromLatin1(synthcv::kSampleCodCursoNorva);
+    DadosSessao[sesIdCV] = QString::fromLatin1(synthcv::kSampleCvId);
+    DadosSessao[sesAnoBase] = QString::fromLatin1(synthcv::kSampleYear);
+    DadosSessao[sesSeqAtividade] = synthcv::kSampleSeqAtividade;
+    DadosSessao[sesCodInstituicao] = QString::fromLatin1(synthcv::kSampleCodInst);
+    DadosSessao[sesCodCurso] = QString::fromLatin1(synthcv::kSampleCodCurso);
+    DadosSessao[sesSeqFuncao] = synthcv::kSampleSeqFuncaoAtiv;
+    DadosSessao[sesNomeInstituicao] = QStringLiteral("Universidade Federal do Vale das Anhumas");
+    DadosSessao[sesNomeCurso] = QStringLiteral("Ciência da Computação");
+    DadosSessao[sesNomeProfessor] = QStringLiteral("Marília Conceição D'Ávila Prates");
+    DadosSessao[sesCodCursoNorva] = QString::fromLatin1(synthcv::kSampleCodCursoNorva);
 }
 
 void BM_SessaoDeDados(benchmark::State& state)

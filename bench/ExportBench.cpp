@@ -8,7 +8,7 @@
 //   razao (counter)       BM_Exportacao wall time / libxml2 alone, same N (median of five)
 //   razao_cpu (counter)   the same in process CPU time (steadier on a busy machine; leaves out
 //                         the waits of the atomic save's fsync)
-#include "data/uDexCatalogo.h"
+#include "store/uDexCatalogo.h"
 #include "export/uExpXMLCurriculo.h"
 #include "export/uExpXMLNorvaClass.h"
 #include "platform/FileOps.h"

@@ -1,9 +1,9 @@
 // Working-store benchmarks: the production master table (10,000 rows) and the co-author
 // table (40,000 rows) of the catalogue through SalvaTabela and CarregaTabela, as the final
 // save and the next session's load do. Build in Release to measure.
-#include "data/uDexArmazem.h"
-#include "data/uDexCatalogo.h"
-#include "module/uDexGlobal.h"
+#include "store/uDexArmazem.h"
+#include "store/uDexCatalogo.h"
+#include "environment/uDexGlobal.h"
 
 #include <benchmark/benchmark.h>
 

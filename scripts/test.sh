@@ -13,5 +13,5 @@ cmake --build build-test -j "$JOBS"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" -DDEX_SANITIZE=ON -DDEX_WERROR=ON -DDEX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 900 -L "module|data|store|validation|export|delivery|mail|components|viewer")
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 900 -L "platform|module|data|store|validation|export|delivery|mail|components|viewer")
 echo "All tests passed."

@@ -1,6 +1,6 @@
 // cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [output.db]
 // Writes the sample CV grown by synthetic productions of the sample professor.
-#include "data/SyntheticCv.h"
+#include "cv-synth/SyntheticCv.h"
 #include "platform/Exceptions.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #pragma once
 // The host stand-in's side of the plug-in interface: loading module libraries, reading
 // their records, running and destroying instances, and answering the module's callback.
-#include "module/InterVitrumABI.h"
+#include "platform/InterVitrumABI.h"
 
 #include <QByteArray>
 #include <QString>

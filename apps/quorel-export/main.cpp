@@ -2,15 +2,15 @@
 // programme and base year (or takes an existing session folder), runs the error check,
 // writes the delivery XML file, and on request the report page and its PDF.
 #include "components/utkvDialogs.h"
-#include "data/DaoDatabase.h"
-#include "data/uDexDataModuloInicializacao.h"
-#include "data/uDexDataModuloPrincipal.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/DaoDatabase.h"
+#include "session/uDexDataModuloInicializacao.h"
+#include "session/uDexDataModuloPrincipal.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
 #include "export/uExpXMLNorvaClass.h"
 #include "mail/uDexEnvioMensagemSmtp.h"
-#include "module/InterVitrumABI.h"
-#include "module/uDexGlobal.h"
+#include "platform/InterVitrumABI.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOps.h"
 #include "validation/uDexDataModuloErrosAvisos.h"
@@ -163,7 +163,7 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
         TDexMensagemCorreio m;
         m.Para = o.para;
         m.De = o.de;
-        m.NomeUsuario = DadosSessao[11].toString();
+        m.NomeUsuario = DadosSessao[sesNomeProfessor].toString();
         m.CopiaRemetente = !o.de.isEmpty();
         m.Assunto = AssuntoArquivoProfessor();
         m.Texto = saida;
@@ -222,12 +222,12 @@ int exportaCV(const Opcoes& o)
     DefineDatabaseServico(&dtbVitrum);
     const QStringList dadosInst = consulta(banco->db, "SELECT NME_INST, SGL_INST FROM EN_INSTITUICAO WHERE COD_INST = ?1", {inst}, 2);
     const QStringList dadosCurso = consulta(banco->db, "SELECT DSC_CURSO FROM EN_CURSO WHERE COD_CURSO = ?1", {curso}, 1);
-    DadosSessao[1] = o.ano;
-    DadosSessao[3] = inst;
-    DadosSessao[4] = curso;
-    DadosSessao[8] = dadosInst.value(0);
-    DadosSessao[9] = dadosInst.value(1);
-    DadosSessao[10] = dadosCurso.value(0);
+    DadosSessao[sesAnoBase] = o.ano;
+    DadosSessao[sesCodInstituicao] = inst;
+    DadosSessao[sesCodCurso] = curso;
+    DadosSessao[sesNomeInstituicao] = dadosInst.value(0);
+    DadosSessao[sesSiglaInstituicao] = dadosInst.value(1);
+    DadosSessao[sesNomeCurso] = dadosCurso.value(0);
 
     etapa(2, total, QStringLiteral("Iniciando a sessão (%1, curso %2, ano-base %3)").arg(dadosInst.value(1, inst), dadosCurso.value(0, curso), o.ano));
     {

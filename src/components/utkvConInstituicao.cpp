@@ -1,7 +1,7 @@
 #include "components/utkvConInstituicao.h"
 
 #include "components/utkvDialogs.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>

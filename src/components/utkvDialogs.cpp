@@ -1,5 +1,4 @@
 #include "components/utkvDialogs.h"
-#include "module/uDexGlobal.h"
 #include "platform/Exceptions.h"
 #include "platform/SettingsStore.h"
 #include "platform/Application.h"
@@ -101,10 +100,21 @@ QString NormalizaIdentDSA(const QString& texto, bool mantemCaminho)
     return out.trimmed();
 }
 
+namespace {
+QString& chaveEstados()
+{
+    static QString chave;
+    return chave;
+}
+} // namespace
+
+void DefineChaveEstadosDialogos(const QString& chave) { chaveEstados() = chave; }
+QString ChaveEstadosDialogos() { return chaveEstados(); }
+
 bool DSAIdentsGetState(const QString& arquivoIni, const QString& ident)
 {
     const QString id = NormalizaIdentDSA(ident, false);
-    const QString chave = Ambiente().chaveDialogos;
+    const QString chave = ChaveEstadosDialogos();
     if (chave.isEmpty()) {
         // Before the settings are initialised there is nowhere to remember a state:
         // the message is simply shown.
@@ -126,7 +136,7 @@ void DSAIdentsSetState(const QString& arquivoIni, const QString& ident, bool mos
     const QString id = NormalizaIdentDSA(ident, false);
     if (id.isEmpty())
         throw plat::Exception(QStringLiteral("DSAIdentsSetState gravando especificador em branco"));
-    const QString chave = Ambiente().chaveDialogos;
+    const QString chave = ChaveEstadosDialogos();
     if (chave.isEmpty())
         return; // not initialised: the state is not written
     try {

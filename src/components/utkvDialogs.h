@@ -65,6 +65,10 @@ int MensagemDlgPosAjuda(const QString& texto, TTipoMensagem tipo, TBotoesMensage
 
 // Remembered states of messages the user asked not to see again.
 QString NormalizaIdentDSA(const QString& texto, bool mantemCaminho);
+// Settings key under which the "do not show again" states are kept; set at start-up by the
+// environment. Empty (before start-up) means states are neither read nor written.
+void DefineChaveEstadosDialogos(const QString& chave);
+QString ChaveEstadosDialogos();
 bool DSAIdentsGetState(const QString& arquivoIni, const QString& ident);
 void DSAIdentsSetState(const QString& arquivoIni, const QString& ident, bool mostrar);
 

@@ -120,3 +120,14 @@ QString ArquivoAnimacao(int indice)
     if (indice < 0 || indice >= int(st().animacoes.size())) return {};
     return st().animacoes[size_t(indice)];
 }
+
+namespace {
+QString& pastaAnimacoes()
+{
+    static QString pasta;
+    return pasta;
+}
+} // namespace
+
+void DefinePastaAnimacoes(const QString& pasta) { pastaAnimacoes() = pasta; }
+QString PastaAnimacoes() { return pastaAnimacoes(); }

@@ -30,6 +30,9 @@ void DefineStatus(TftkvEvolucao* janela, const QString& texto);
 void DefinePosicao(TftkvEvolucao* janela, int valor);
 void RegistraAnimacao(int indice, const QString& arquivo);
 QString ArquivoAnimacao(int indice);   // file name of a slot, empty when none
+// Folder of the animation files (ends with '/'); set at start-up by the environment.
+void DefinePastaAnimacoes(const QString& pasta);
+QString PastaAnimacoes();
 TftkvEvolucao* EvolucaoAberta();
 
 // How windows are made: the widget layer installs its factory; tests may install recorders.

@@ -1,5 +1,4 @@
 #include "components/utkvEvolucaoForm.h"
-#include "module/uDexGlobal.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -42,7 +41,7 @@ TftkvEvolucaoJanela::TftkvEvolucaoJanela(const QString& mensagem, const QString&
             m_animacao->setObjectName(QStringLiteral("aniEvolucao"));
             m_animacao->setGeometry(0, 20, 289, 52);
             m_animacao->setAlignment(Qt::AlignCenter);
-            const QString arquivo = Ambiente().pastaImagensComuns + ArquivoAnimacao(animacao);
+            const QString arquivo = PastaAnimacoes() + ArquivoAnimacao(animacao);
             if (!ArquivoAnimacao(animacao).isEmpty() && QFile::exists(arquivo)) {
                 m_filme = new QMovie(arquivo, QByteArray(), this);
                 if (m_filme->isValid()) {

@@ -1,5 +1,4 @@
 #include "components/utkvGeral.h"
-#include "module/uDexGlobal.h"
 #include "platform/Exceptions.h"
 
 #include <QRegularExpression>
@@ -87,9 +86,15 @@ QString FormaCitacaoEspanhol(const QString& nome)
     return (sobrenome.join(QLatin1Char(' ')) + QStringLiteral(", ") + prenome).trimmed().toUpper();
 }
 
+namespace {
+bool g_citacaoEspanhol = false;
+}
+
+void DefineCitacaoEspanhol(bool espanhol) { g_citacaoEspanhol = espanhol; }
+
 QString FormaCitacao(const QString& nome)
 {
-    if (Ambiente().chaveRaizProduto.toUpper().contains(QLatin1String("CVORB")))
+    if (g_citacaoEspanhol)
         return FormaCitacaoEspanhol(nome);
     return FormaCitacaoPortugues(nome);
 }

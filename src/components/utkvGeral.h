@@ -5,6 +5,9 @@
 
 // Bibliographic form of a person's name ("SILVA, Maria Clara da").
 QString FormaCitacao(const QString& nome);
+// The Spanish-speaking product family cites names the Spanish way; the environment sets
+// this at start-up from the product key.
+void DefineCitacaoEspanhol(bool espanhol);
 QString FormaCitacaoPortugues(const QString& nome);
 QString FormaCitacaoEspanhol(const QString& nome);
 

@@ -3,7 +3,7 @@
 #include "components/utkvDialogs.h"
 #include "components/utkvEvolucao.h"
 #include "components/utkvRecursos.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "framework/uTelarApp.h"
 #include "platform/DataSet.h"
 

@@ -2,9 +2,9 @@
 #include "platform/Windows1252.h"
 
 #include "components/utkvDialogs.h"
-#include "data/uDexArmazem.h"
-#include "data/uDexArquivoReferencia.h"
-#include "module/uDexGlobal.h"
+#include "store/uDexArmazem.h"
+#include "session/uDexArquivoReferencia.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 

@@ -1,8 +1,8 @@
 #include "export/uExpXMLNorvaClass.h"
 
-#include "data/uDexArmazem.h"
+#include "store/uDexArmazem.h"
 #include "export/uExpXMLDadosGerais.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 

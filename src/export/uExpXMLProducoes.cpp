@@ -1,10 +1,10 @@
 #include "export/uExpXMLProducoes.h"
 
-#include "data/uDexDataModuloClones.h"
+#include "store/uDexDataModuloClones.h"
 #include "export/uExpXMLProducaoArtistica.h"
 #include "export/uExpXMLProducaoBibliografica.h"
 #include "export/uExpXMLProducaoTecnica.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/FileOps.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "platform/Windows1252.h"
 #include "framework/uTelarApp.h"
 #include "framework/uTelarRoteiro.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 

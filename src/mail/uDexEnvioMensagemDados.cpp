@@ -1,6 +1,6 @@
 #include "mail/uDexEnvioMensagemDados.h"
 
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 
 namespace {
 const QString kPara = QStringLiteral("Para");

@@ -1,13 +1,13 @@
 // Library start-up, unload and the one export the host looks up.
 #include "components/utkvInterfaceVisual.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexErrosXML.h"
 #include "export/uDexGeraArquivo.h"
 #include "export/uDexGeraArquivoForm.h"
 #include "framework/uTelarDicas.h"
-#include "module/InterVitrumABI.h"
+#include "platform/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "module/uDexSessao.h"
 #include "platform/Application.h"
 

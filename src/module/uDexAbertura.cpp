@@ -1,6 +1,6 @@
 #include "module/uDexAbertura.h"
 #include "components/utkvInterfaceVisual.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "components/utkvDialogs.h"
 #include "components/utkvRecursos.h"
 #include "module/uDexAbertura.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 
@@ -134,7 +134,7 @@ namespace {
 void ConfirmaSessao(IIVitHost* host)
 {
     const TDexSessao& s = SessaoDex();
-    const QString ano = DadosSessao[1].toString();
+    const QString ano = DadosSessao[sesAnoBase].toString();
     bool recusada = host->VerificaCurriculoAno(ano.toInt()) != 0;
     if (!recusada) {
         if (s.atualizaCoautores) s.atualizaCoautores();
@@ -143,7 +143,7 @@ void ConfirmaSessao(IIVitHost* host)
     }
     if (recusada)
         MostraMensagem(TextoGeracaoInterrompida(ano),
-                       DetalhesGeracaoInterrompida(ano, DadosSessao[10].toString(), DadosSessao[8].toString()), true);
+                       DetalhesGeracaoInterrompida(ano, DadosSessao[sesNomeCurso].toString(), DadosSessao[sesNomeInstituicao].toString()), true);
 }
 
 } // namespace

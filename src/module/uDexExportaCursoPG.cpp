@@ -2,8 +2,8 @@
 
 #include "components/utkvDialogs.h"
 #include "components/utkvInterfaceVisual.h"
-#include "data/uvitDatabaseServ.h"
-#include "module/uDexGlobal.h"
+#include "cvdb/uvitDatabaseServ.h"
+#include "environment/uDexGlobal.h"
 #include "module/uvitInterVitrumClientBind.h"
 #include "platform/Exceptions.h"
 
@@ -171,7 +171,7 @@ bool TfDexExportaCursoPG::temAtuacao(const QString& codigoInterno)
     const QString macro = dstDataSet.IsEmpty() ? QString() : dstDataSet.Fields(0).AsString();
     dstDataSet.Close();
     dstDataSet.LoadQuery(kUnidade, QStringLiteral("dstDataSet.AtividadeInstituicao"));
-    dstDataSet.ParamByName(QStringLiteral("NROID")).SetAsString(DadosSessao[0].toString());
+    dstDataSet.ParamByName(QStringLiteral("NROID")).SetAsString(DadosSessao[sesIdCV].toString());
     dstDataSet.ParamByName(QStringLiteral("pCodInstMacro")).SetAsString(macro);
     dstDataSet.Open();
     return !dstDataSet.IsEmpty();
@@ -203,15 +203,15 @@ void TfDexExportaCursoPG::btnConfirmaClick(QObject*)
         MensagemDlg(TextoEscolhaPrograma(), tmInformation, {bmOK}, 0);
         return;
     }
-    DadosSessao[1] = QString::number(edtAno->value());
-    DadosSessao[3] = codigo;
-    DadosSessao[4] = v.codigoCurso;
-    DadosSessao[10] = v.nomeCurso;
-    DadosSessao[8] = btnInstituicao->NomeSelecionado();
-    DadosSessao[9] = v.siglaInstituicao;
+    DadosSessao[sesAnoBase] = QString::number(edtAno->value());
+    DadosSessao[sesCodInstituicao] = codigo;
+    DadosSessao[sesCodCurso] = v.codigoCurso;
+    DadosSessao[sesNomeCurso] = v.nomeCurso;
+    DadosSessao[sesNomeInstituicao] = btnInstituicao->NomeSelecionado();
+    DadosSessao[sesSiglaInstituicao] = v.siglaInstituicao;
     const QString chave = Ambiente().chaveConfigUsuario;
-    GravaRegistro(chave, kUltimaInst, DadosSessao[3], trString);
-    GravaRegistro(chave, kUltimoCurso, DadosSessao[4], trString);
+    GravaRegistro(chave, kUltimaInst, DadosSessao[sesCodInstituicao], trString);
+    GravaRegistro(chave, kUltimoCurso, DadosSessao[sesCodCurso], trString);
     Confirma();
 }
 

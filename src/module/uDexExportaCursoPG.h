@@ -8,7 +8,7 @@
 //   TfDexExportaCursoPG dlg(dono, host);        // raises when the picture is missing
 //   if (dlg.exec() != mrOk) return;              // DadosSessao holds the choice
 #include "components/utkvInstituicao.h"
-#include "data/utkvDataSet.h"
+#include "cvdb/utkvDataSet.h"
 #include "framework/uTelarAppEdicao.h"
 
 class IIVitHost;

@@ -2,7 +2,7 @@
 // The module's side of the plug-in binding: registration of host-visible classes into
 // class records, the entries the host calls, and the host proxy through which module
 // code reaches the host's dispatch callback.
-#include "module/InterVitrumABI.h"
+#include "platform/InterVitrumABI.h"
 
 #include <QString>
 #include <QStringList>

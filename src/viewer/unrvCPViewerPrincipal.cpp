@@ -5,7 +5,7 @@
 #include "components/utkvEvolucao.h"
 #include "components/utkvInterfaceVisual.h"
 #include "components/utkvRecursos.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "viewer/uNrvImpCurriculoHtmlViewer.h"
 

@@ -1,7 +1,7 @@
 #include "wizard/uDexChamaVisualizador.h"
 
 #include "components/utkvDialogs.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "viewer/ViewerABI.h"
 

@@ -1,5 +1,5 @@
 #include "components/utkvDialogs.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -69,7 +69,7 @@ TEST_F(DialogsCore, SuppressedMessageReturnsCancelWithoutShowingAndStoresZero)
     const QString texto = QString::fromUtf8("Deseja excluir a produção?");
     EXPECT_EQ(MensagemDlgDetalhes(texto, tmConfirmation, {bmYes, bmNo}, 0, "", true), mrYes);
     EXPECT_EQ(g.pedidos.size(), 1u);
-    const auto v = plat::SettingsStore::machine().value(Ambiente().chaveDialogos, NormalizaIdentDSA(texto, false));
+    const auto v = plat::SettingsStore::machine().value(ChaveEstadosDialogos(), NormalizaIdentDSA(texto, false));
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->toLongLong(), 0);
     // Same text after normalisation (the accent and the question mark become blanks).
@@ -88,7 +88,7 @@ TEST_F(DialogsCore, UntickedBoxStoresOneAndKeepsShowing)
     MostraMensagem("Aviso importante", "", true);
     MostraMensagem("Aviso importante", "", true);
     EXPECT_EQ(g.pedidos.size(), 2u);
-    EXPECT_EQ(plat::SettingsStore::machine().value(Ambiente().chaveDialogos, "Aviso importante")->toLongLong(), 1);
+    EXPECT_EQ(plat::SettingsStore::machine().value(ChaveEstadosDialogos(), "Aviso importante")->toLongLong(), 1);
 }
 
 TEST_F(DialogsCore, BeforeSettingsInitialisationTheMessageIsShownAndNothingStored)

@@ -1,7 +1,7 @@
 #include "components/utkvDialogsForm.h"
 #include "components/utkvButton.h"
 #include "components/utkvInterfaceVisual.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include <QTemporaryDir>
 #include "support/GuiSupport.h"

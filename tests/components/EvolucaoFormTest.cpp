@@ -1,6 +1,6 @@
 #include "components/utkvEvolucaoForm.h"
 #include "components/utkvInterfaceVisual.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "components/utkvGeral.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Exceptions.h"
 
 #include "support/TestSupport.h"

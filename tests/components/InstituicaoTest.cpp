@@ -2,13 +2,13 @@
 // cascade of country, state, institution, organ, unit and course, own entries (register,
 // rename, delete), the result packet, the chooser's values, and the one transaction of the
 // dialog that cancel rolls back.
-#include "data/DaoTestSupport.h"
+#include "support/DaoTestSupport.h"
 
 #include "components/utkvDialogs.h"
 #include "components/utkvEvolucao.h"
 #include "components/utkvEvolucaoForm.h"
 #include "components/utkvInstituicao.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "framework/uTelarRoteiro.h"
 #include "platform/DataSet.h"
 #include "support/GuiSupport.h"

@@ -1,5 +1,5 @@
 #include "components/utkvInterfaceVisual.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"

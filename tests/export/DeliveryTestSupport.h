@@ -4,7 +4,7 @@
 // entry a hostile tool could write, and a file-size limit that makes writes fail.
 #include "components/utkvCompress.h"
 #include "components/utkvDialogs.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -45,12 +45,12 @@ public:
         a.arquivoBackupSessao = m_tabelas + m_nome + QStringLiteral(".b1");
         a.arquivoCV = m_tabelas + QStringLiteral("7730512946813827.bcv");
         DadosSessao.fill(QVariant());
-        DadosSessao[0] = QStringLiteral("7730512946813827");
-        DadosSessao[1] = QStringLiteral("2003");
-        DadosSessao[8] = QStringLiteral("Universidade Federal do Vale das Anhumas");
-        DadosSessao[10] = QStringLiteral("Ciência da Computação");
-        DadosSessao[11] = QStringLiteral("Marília Conceição D'Ávila Prates");
-        DadosSessao[12] = QStringLiteral("31004016002P7");
+        DadosSessao[sesIdCV] = QStringLiteral("7730512946813827");
+        DadosSessao[sesAnoBase] = QStringLiteral("2003");
+        DadosSessao[sesNomeInstituicao] = QStringLiteral("Universidade Federal do Vale das Anhumas");
+        DadosSessao[sesNomeCurso] = QStringLiteral("Ciência da Computação");
+        DadosSessao[sesNomeProfessor] = QStringLiteral("Marília Conceição D'Ávila Prates");
+        DadosSessao[sesCodCursoNorva] = QStringLiteral("31004016002P7");
     }
     ~Pastas()
     {

@@ -4,7 +4,7 @@
 
 #include "components/utkvButton.h"
 #include "export/uDexErrosXML.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "export/uExpXMLDadosGerais.h"
 #include "export/uExpXMLNorvaClass.h"
 #include "export/uExpXMLProducoes.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

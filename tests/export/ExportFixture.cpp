@@ -1,6 +1,6 @@
 #include "ExportFixture.h"
 
-#include "data/uDexCatalogo.h"
+#include "store/uDexCatalogo.h"
 #include "export/XsdValidation.h"
 #include "platform/FileOps.h"
 

@@ -2,7 +2,7 @@
 // attributes, detail rows, authors and the edge cases of the three families.
 #include "ExportFixture.h"
 
-#include "data/uDexDataModuloClones.h"
+#include "store/uDexDataModuloClones.h"
 #include "export/uExpXMLProducaoArtistica.h"
 #include "export/uExpXMLProducaoBibliografica.h"
 #include "export/uExpXMLProducaoTecnica.h"

@@ -2,8 +2,8 @@
 // reference archive and the session backups.
 #include "export/uDexGeraArquivo.h"
 
-#include "data/uDexArmazem.h"
-#include "data/uDexArquivoReferencia.h"
+#include "store/uDexArmazem.h"
+#include "session/uDexArquivoReferencia.h"
 #include "platform/FileOps.h"
 
 #include "DeliveryTestSupport.h"

@@ -8,7 +8,7 @@
 #include "framework/uTelarAppEdicaoPastaArvore.h"
 #include "framework/uTelarDicas.h"
 #include "framework/uTelarRoteiro.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "support/TestSupport.h"
 
@@ -78,16 +78,16 @@ struct AmbienteTeste {
     AmbienteTeste()
     {
         configAntes = Ambiente().pastaConfiguracoes;
-        dialogosAntes = Ambiente().chaveDialogos;
+        dialogosAntes = ChaveEstadosDialogos();
         Ambiente().pastaConfiguracoes = pasta.path() + QStringLiteral("/Configuracoes/");
-        Ambiente().chaveDialogos = QStringLiteral("\\SOFTWARE\\Vitrum\\TesteFramework\\Dialogos");
+        DefineChaveEstadosDialogos(QStringLiteral("\\SOFTWARE\\Vitrum\\TesteFramework\\Dialogos"));
         QDir().mkpath(Ambiente().pastaConfiguracoes);
     }
     ~AmbienteTeste()
     {
         LiberaJanelaDicas();
         Ambiente().pastaConfiguracoes = configAntes;
-        Ambiente().chaveDialogos = dialogosAntes;
+        DefineChaveEstadosDialogos(dialogosAntes);
     }
     QString arquivoDicas() const { return Ambiente().pastaConfiguracoes + QStringLiteral("Dicas.cfg"); }
 };

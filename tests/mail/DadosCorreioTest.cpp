@@ -1,6 +1,6 @@
 #include "mail/uDexEnvioMensagemDados.h"
 
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 
@@ -21,8 +21,8 @@ protected:
         DadosCorreioLembrados() = {};
         Ambiente().chaveModulo = QStringLiteral("\\SOFTWARE\\Vitrum\\ProQuorelProfessor");
         Ambiente().pastaModulo = m_modulo.path() + QLatin1Char('/');
-        DadosSessao[11] = QStringLiteral("Maria Clara da Silva");
-        DadosSessao[1] = QStringLiteral("2003");
+        DadosSessao[sesNomeProfessor] = QStringLiteral("Maria Clara da Silva");
+        DadosSessao[sesAnoBase] = QStringLiteral("2003");
     }
     void TearDown() override
     {
@@ -32,7 +32,7 @@ protected:
     // The session start computes the course's mail key.
     void sessao(const char* curso)
     {
-        DadosSessao[12] = QString::fromLatin1(curso);
+        DadosSessao[sesCodCursoNorva] = QString::fromLatin1(curso);
         IniciaPastasSessao();
     }
     static QString armazenado(const QString& chave, const char* valor)

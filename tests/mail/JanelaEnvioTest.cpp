@@ -5,7 +5,7 @@
 #include "components/utkvButton.h"
 #include "components/utkvDialogs.h"
 #include "mail/uDexEnvioMensagemDados.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 
 #include "MailTestSupport.h"
 #include "support/GuiSupport.h"

@@ -1,6 +1,6 @@
 #include "module/uDexAbertura.h"
 #include "module/uDexClasseInterVitrum.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "module/utkvISysClientBind.h"
 #include "module/uvitInterVitrumClientBind.h"
 #include "platform/Application.h"
@@ -246,8 +246,8 @@ TEST_F(ModuleRun, RunAsksTheHostInOrderAndFillsTheSessionValues)
     EXPECT_EQ(host.args[0], QVariant(QVariantList{9}));
     EXPECT_EQ(host.args[1], QVariant(QVariantList{1}));
     EXPECT_EQ(host.ops[2], VIT_OP_DATABASE);
-    EXPECT_EQ(DadosSessao[0].toString(), "CV77");
-    EXPECT_EQ(DadosSessao[13].toString(), "1.6.2 (120)");
+    EXPECT_EQ(DadosSessao[sesIdCV].toString(), "CV77");
+    EXPECT_EQ(DadosSessao[sesVersaoHost].toString(), "1.6.2 (120)");
     EXPECT_EQ(banco.refs, 2);          // held until the cleanup
     r->destroyInstance(nullptr, par.object);
     EXPECT_EQ(banco.refs, 1);
@@ -261,10 +261,10 @@ TEST_F(ModuleRun, CleanupDeletesOnlyTheTablesFolderTables)
     FinalizaModulo();
     EXPECT_TRUE(QFile::exists(inst.path() + "/Tabelas/a.cds"));
 
-    DadosSessao[0] = "CV1";
-    DadosSessao[11] = "Maria Clara da Silva";
-    DadosSessao[12] = "41001010001P0";
-    DadosSessao[1] = "2003";
+    DadosSessao[sesIdCV] = "CV1";
+    DadosSessao[sesNomeProfessor] = "Maria Clara da Silva";
+    DadosSessao[sesCodCursoNorva] = "41001010001P0";
+    DadosSessao[sesAnoBase] = "2003";
     IniciaPastasSessao();
     const QString t = Ambiente().pastaTabelas, s = Ambiente().pastaSessao;
     testsupport::writeFile(t + "Fl_MesesAno.cds", "x");

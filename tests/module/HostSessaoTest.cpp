@@ -4,7 +4,7 @@
 // second run, the resume offer when a session backup exists (its files come back on "Yes"),
 // and a cancelled dialog.
 #include "components/utkvCompress.h"
-#include "data/uDexCatalogo.h"
+#include "store/uDexCatalogo.h"
 #include "platform/ClientDataSet.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"

@@ -3,8 +3,8 @@
 // institution, the choice through the chooser, and what confirmation stores.
 #include "SessaoTestSupport.h"
 
-#include "data/DaoDatabase.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/DaoDatabase.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "module/uDexExportaCursoPG.h"
 #include "support/GuiSupport.h"
 
@@ -124,7 +124,7 @@ TEST_F(Programa, ConfirmWithoutAChoiceInformsAndKeepsTheDialogOpen)
     EXPECT_EQ(msg.pedidos[0].texto, TfDexExportaCursoPG::TextoEscolhaPrograma());
     EXPECT_EQ(msg.pedidos[0].tipo, tmInformation);
     EXPECT_TRUE(host.cursos.isEmpty());
-    EXPECT_FALSE(DadosSessao[3].isValid());
+    EXPECT_FALSE(DadosSessao[sesCodInstituicao].isValid());
 }
 
 TEST_F(Programa, RememberedChoiceIsCheckedShownAndStoredOnConfirmation)
@@ -145,12 +145,12 @@ TEST_F(Programa, RememberedChoiceIsCheckedShownAndStoredOnConfirmation)
     ASSERT_FALSE(host.cursos.isEmpty());
     for (const auto& c : host.cursos) EXPECT_EQ(c, (QPair<QString, QString>{"000000008841", "31004016"}));
     EXPECT_TRUE(msg.pedidos.isEmpty());
-    EXPECT_EQ(DadosSessao[1].toString(), "2005");
-    EXPECT_EQ(DadosSessao[3].toString(), "000000008841");
-    EXPECT_EQ(DadosSessao[4].toString(), "31004016");
-    EXPECT_EQ(DadosSessao[8].toString(), "Universidade Federal do Vale das Anhumas");
-    EXPECT_EQ(DadosSessao[9].toString(), "UFVAN");
-    EXPECT_EQ(DadosSessao[10].toString(), QString::fromUtf8("Ciência da Computação"));
+    EXPECT_EQ(DadosSessao[sesAnoBase].toString(), "2005");
+    EXPECT_EQ(DadosSessao[sesCodInstituicao].toString(), "000000008841");
+    EXPECT_EQ(DadosSessao[sesCodCurso].toString(), "31004016");
+    EXPECT_EQ(DadosSessao[sesNomeInstituicao].toString(), "Universidade Federal do Vale das Anhumas");
+    EXPECT_EQ(DadosSessao[sesSiglaInstituicao].toString(), "UFVAN");
+    EXPECT_EQ(DadosSessao[sesNomeCurso].toString(), QString::fromUtf8("Ciência da Computação"));
     EXPECT_EQ(lembrado("UltimaInstProQuorel"), "000000008841");
     EXPECT_EQ(lembrado("UltimoCursoProQuorel"), "31004016");
     // The settings went to the per-user key of the open CV.
@@ -204,8 +204,8 @@ TEST_F(Programa, ChoiceThroughTheChooserOpenedFromTheCourseField)
     EXPECT_EQ(instituicao, kUfvanTexto);
     EXPECT_EQ(curso, QString::fromUtf8("Ciência da Computação"));
     EXPECT_EQ(host.cursos.last(), (QPair<QString, QString>{"000000008841", "31004016"}));
-    EXPECT_EQ(DadosSessao[3].toString(), "000000008841");
-    EXPECT_EQ(DadosSessao[1].toString(), "2003");
+    EXPECT_EQ(DadosSessao[sesCodInstituicao].toString(), "000000008841");
+    EXPECT_EQ(DadosSessao[sesAnoBase].toString(), "2003");
 
     // Opened again, the remembered choice comes back and is the same session identity.
     host.cursos.clear();
@@ -216,5 +216,5 @@ TEST_F(Programa, ChoiceThroughTheChooserOpenedFromTheCourseField)
     });
     ASSERT_EQ(outra.exec(), mrOk);
     EXPECT_EQ(instituicao, kUfvanTexto);
-    EXPECT_EQ(DadosSessao[3].toString(), "000000008841");
+    EXPECT_EQ(DadosSessao[sesCodInstituicao].toString(), "000000008841");
 }

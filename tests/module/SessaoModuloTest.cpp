@@ -4,14 +4,14 @@
 // through the unpacking seam, and the cleanup.
 #include "SessaoTestSupport.h"
 
-#include "data/DaoDatabase.h"
-#include "data/uDexArquivoReferencia.h"
-#include "data/uDexDataModuloClones.h"
-#include "data/uDexDataModuloInicializacao.h"
-#include "data/uDexDataModuloPrincipal.h"
-#include "data/uDexDataModuloProducao.h"
-#include "data/uDexDataModuloProjeto.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/DaoDatabase.h"
+#include "session/uDexArquivoReferencia.h"
+#include "store/uDexDataModuloClones.h"
+#include "session/uDexDataModuloInicializacao.h"
+#include "session/uDexDataModuloPrincipal.h"
+#include "session/uDexDataModuloProducao.h"
+#include "session/uDexDataModuloProjeto.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "framework/uTelarRoteiro.h"
 #include "module/uDexAbertura.h"
 #include "module/uDexClasseInterVitrum.h"
@@ -88,18 +88,18 @@ TEST_F(Execucao, MenuRunAsksForTheProgrammeAndStartsTheSession)
     EXPECT_TRUE(msg.pedidos.isEmpty()) << msg.pedidos.value(0).texto.toStdString();
 
     // The session values of the sample programme and the chosen year.
-    EXPECT_EQ(DadosSessao[0].toString(), kCv);
-    EXPECT_EQ(DadosSessao[1].toString(), "2001");
-    EXPECT_EQ(DadosSessao[2].toInt(), 2);
-    EXPECT_EQ(DadosSessao[3].toString(), "000000008841");
-    EXPECT_EQ(DadosSessao[4].toString(), "31004016");
-    EXPECT_EQ(DadosSessao[6].toInt(), 8);    // the programme activity of 2001, made now
-    EXPECT_EQ(DadosSessao[8].toString(), "Universidade Federal do Vale das Anhumas");
-    EXPECT_EQ(DadosSessao[9].toString(), "UFVAN");
-    EXPECT_EQ(DadosSessao[10].toString(), kCurso);
-    EXPECT_EQ(DadosSessao[11].toString(), QString::fromUtf8("Marília Conceição D'Ávila Prates"));
-    EXPECT_EQ(DadosSessao[12].toString(), "31004016002P7");
-    EXPECT_EQ(DadosSessao[13].toString(), "1.6.2 (120)");
+    EXPECT_EQ(DadosSessao[sesIdCV].toString(), kCv);
+    EXPECT_EQ(DadosSessao[sesAnoBase].toString(), "2001");
+    EXPECT_EQ(DadosSessao[sesSeqAtividade].toInt(), 2);
+    EXPECT_EQ(DadosSessao[sesCodInstituicao].toString(), "000000008841");
+    EXPECT_EQ(DadosSessao[sesCodCurso].toString(), "31004016");
+    EXPECT_EQ(DadosSessao[sesSeqFuncao].toInt(), 8);    // the programme activity of 2001, made now
+    EXPECT_EQ(DadosSessao[sesNomeInstituicao].toString(), "Universidade Federal do Vale das Anhumas");
+    EXPECT_EQ(DadosSessao[sesSiglaInstituicao].toString(), "UFVAN");
+    EXPECT_EQ(DadosSessao[sesNomeCurso].toString(), kCurso);
+    EXPECT_EQ(DadosSessao[sesNomeProfessor].toString(), QString::fromUtf8("Marília Conceição D'Ávila Prates"));
+    EXPECT_EQ(DadosSessao[sesCodCursoNorva].toString(), "31004016002P7");
+    EXPECT_EQ(DadosSessao[sesVersaoHost].toString(), "1.6.2 (120)");
     EXPECT_TRUE(QFileInfo(inst.tabelas() + QString::fromUtf8("MaríliaPRATES_31004016002P7_2001")).isDir());
     EXPECT_EQ(host.cursos.last(), (QPair<QString, QString>{"000000008841", "31004016"}));
     EXPECT_EQ(conta("SELECT count(*) FROM RE_FUNCAO_ATIVIDADE"), funcoes + 1);
@@ -133,7 +133,7 @@ TEST_F(Execucao, MenuRunAsksForTheProgrammeAndStartsTheSession)
     const int depois = conta("SELECT count(*) FROM RE_FUNCAO_ATIVIDADE") + conta("SELECT count(*) FROM EN_ESPECIFICACAO_ATIV")
         + conta("SELECT count(*) FROM EN_HISTORICO_ATIVIDADE") + conta("SELECT count(*) FROM EN_ATIVIDADE_PROFISSIONAL");
     ExecutaModulo(&host);
-    EXPECT_EQ(DadosSessao[6].toInt(), 8);
+    EXPECT_EQ(DadosSessao[sesSeqFuncao].toInt(), 8);
     EXPECT_EQ(conta("SELECT count(*) FROM RE_FUNCAO_ATIVIDADE") + conta("SELECT count(*) FROM EN_ESPECIFICACAO_ATIV")
                   + conta("SELECT count(*) FROM EN_HISTORICO_ATIVIDADE") + conta("SELECT count(*) FROM EN_ATIVIDADE_PROFISSIONAL"),
               depois);
@@ -146,7 +146,7 @@ TEST_F(Execucao, CancellingTheProgrammeDialogEndsTheRunBeforeAnySession)
     ExecutaModulo(&host);
     EXPECT_EQ(dtmDexDataModuloInicializacao, nullptr);
     EXPECT_EQ(dtmDexModuloCDS_Clones, nullptr);
-    EXPECT_FALSE(DadosSessao[3].isValid());
+    EXPECT_FALSE(DadosSessao[sesCodInstituicao].isValid());
     EXPECT_EQ(QDir(inst.tabelas()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Originais"});   // no session folder
     EXPECT_NE(dtmDexModuloPrincipal, nullptr);   // made before the dialog, freed by the cleanup
     FinalizaModulo();
@@ -159,7 +159,7 @@ TEST_F(Execucao, ACourseTheAgencyDoesNotKnowEndsTheRunAfterTheMessage)
     script(roteiro("2003", "UFVAN", QString::fromUtf8("Computação Aplicada")));
     ExecutaModulo(&host);
     EXPECT_EQ(msg.conta(TdtmDexDataModuloInicializacao::TextoCursoNaoCadastrado()), 1);
-    EXPECT_EQ(DadosSessao[4].toString(), "31004059");
+    EXPECT_EQ(DadosSessao[sesCodCurso].toString(), "31004059");
     EXPECT_NE(dtmDexDataModuloInicializacao, nullptr);   // the objects stay until the cleanup
     EXPECT_EQ(QDir(inst.tabelas()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Originais"});   // no session folder
 }
@@ -187,7 +187,7 @@ TEST_F(Execucao, WithASessionBackupTheResumeOfferRestoresTheSessionFiles)
         EXPECT_EQ(desempacotados, resposta == mrYes ? QStringList{nome + ".b1"} : QStringList{});
         EXPECT_EQ(testsupport::readFile(inst.tabelas() + nome + "/Fl_Info_Gerais.cds"),
                   resposta == mrYes ? QByteArray("restaurado de " + (nome + ".b1").toUtf8()) : QByteArray());
-        EXPECT_EQ(DadosSessao[2].toInt(), 2);
+        EXPECT_EQ(DadosSessao[sesSeqAtividade].toInt(), 2);
         FinalizaModulo();
     }
     DefineDescompactador(anterior);

@@ -3,8 +3,8 @@
 // the pictures, a private copy of the sample CV, a host that records what the module tells
 // it, and a recorder of the messages.
 #include "components/utkvDialogs.h"
-#include "data/SyntheticCv.h"
-#include "module/uDexGlobal.h"
+#include "cv-synth/SyntheticCv.h"
+#include "environment/uDexGlobal.h"
 #include "module/uvitInterVitrumClientBind.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"

@@ -2,9 +2,9 @@
 // A private module folder with the installed tables and a session of the sample's professor,
 // programme and year whose tables the check reads.
 #include "validation/uDexDataModuloErrosAvisos.h"
-#include "data/uDexArmazem.h"
-#include "data/uDexCatalogo.h"
-#include "module/uDexGlobal.h"
+#include "store/uDexArmazem.h"
+#include "store/uDexCatalogo.h"
+#include "environment/uDexGlobal.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
 
@@ -27,10 +27,10 @@ protected:
         ReiniciaAmbienteParaTestes();
         testsupport::copyInstallationTables(inst.path() + "/Tabelas");
         IniciaAmbiente("Vitrum", inst.path() + "/libProQuorelProfessor.so");
-        DadosSessao[0] = "7730512946813827";
-        DadosSessao[1] = "2003";
-        DadosSessao[11] = QString::fromUtf8("Marília Conceição D'Ávila Prates");
-        DadosSessao[12] = "31004016002P7";
+        DadosSessao[sesIdCV] = "7730512946813827";
+        DadosSessao[sesAnoBase] = "2003";
+        DadosSessao[sesNomeProfessor] = QString::fromUtf8("Marília Conceição D'Ávila Prates");
+        DadosSessao[sesCodCursoNorva] = "31004016002P7";
         IniciaPastasSessao();
         {   // the levels of training, copied from the CV at session start
             TClientDataSet n;

@@ -1,7 +1,7 @@
 #include "VerificacaoFixture.h"
-#include "data/uDexArmazem.h"
-#include "data/uDexCatalogo.h"
-#include "module/uDexGlobal.h"
+#include "store/uDexArmazem.h"
+#include "store/uDexCatalogo.h"
+#include "environment/uDexGlobal.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
 

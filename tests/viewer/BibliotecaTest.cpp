@@ -8,7 +8,7 @@
 
 #include "ViewerFixture.h"
 #include "components/utkvDialogs.h"
-#include "module/uDexGlobal.h"
+#include "environment/uDexGlobal.h"
 #include "platform/FileOps.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
@@ -81,10 +81,10 @@ protected:
         sessao = plat::withSlash(tabelas + QStringLiteral("SILVA_MC_41000072_2003"));
         viewerfix::EscreveSessaoPequena(tabelas, sessao, QString::fromLatin1(viewerfix::kPiloto));
         pagina = sessao + QStringLiteral("Visualizador.htm");
-        DadosSessao[0] = QString::fromLatin1(viewerfix::kIdCurriculo);
-        DadosSessao[1] = QStringLiteral("2003");
-        DadosSessao[3] = QStringLiteral("000100000008");
-        DadosSessao[12] = QStringLiteral("41001010007P4");
+        DadosSessao[sesIdCV] = QString::fromLatin1(viewerfix::kIdCurriculo);
+        DadosSessao[sesAnoBase] = QStringLiteral("2003");
+        DadosSessao[sesCodInstituicao] = QStringLiteral("000100000008");
+        DadosSessao[sesCodCursoNorva] = QStringLiteral("41001010007P4");
         Ambiente().pastaTabelas = tabelas;
         Ambiente().pastaSessao = sessao;
         principal.setWindowTitle(QStringLiteral("Pró-Quorel Professor"));

@@ -6,7 +6,7 @@
 
 #include "ViewerFixture.h"
 #include "components/utkvDialogs.h"
-#include "data/uDexCatalogo.h"
+#include "store/uDexCatalogo.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "ViewerFixture.h"
 
-#include "data/uDexCatalogo.h"
+#include "store/uDexCatalogo.h"
 #include "platform/ClientDataSet.h"
 #include "platform/FileOps.h"
 

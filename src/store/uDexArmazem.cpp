@@ -1,0 +1,328 @@
+#include "store/uDexArmazem.h"
+
+#include "store/uDexCatalogo.h"
+#include "store/uDexDataModuloClones.h"
+#include "environment/uDexGlobal.h"
+#include "platform/Application.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace plat;
+
+namespace {
+
+IConsultaTabelasCV* g_consultaCV = nullptr;
+TCompactador g_compactador;
+
+QString pastaDe(bool naSessao) { return naSessao ? Ambiente().pastaSessao : Ambiente().pastaTabelas; }
+
+// The existing file `relativo` below `pasta`, its last part matched without regard to case;
+// empty when there is none. An unset folder is never searched (it would mean the current
+// directory), nor is an absolute name looked up inside a folder.
+QString localiza(const QString& pasta, const QString& relativo)
+{
+    if (pasta.isEmpty() || relativo.isEmpty() || QDir::isAbsolutePath(relativo)) return {};
+    const QFileInfo fi(relativo);
+    QString dir = withSlash(pasta);
+    if (fi.path() != QLatin1String(".")) dir += withSlash(fi.path());
+    const QString achado = resolveNoCase(dir, fi.fileName());
+    if (achado.isEmpty()) return {};
+    const QString caminho = dir + achado;
+    return QFileInfo(caminho).isFile() ? caminho : QString();
+}
+
+bool carregaArquivo(TClientDataSet& tabela, const QString& caminho)
+{
+    if (caminho.isEmpty()) return false;
+    try {
+        tabela.LoadFromFile(caminho);
+        return true;
+    } catch (...) {
+        // An unreadable file is skipped and left where it is; the table keeps its rows.
+        return false;
+    }
+}
+
+// The tables folder, with the installation's pristine copy behind it: a missing
+// installation file is restored first, a damaged one is read from the pristine copy.
+bool carregaDasTabelas(TClientDataSet& tabela, const QString& arquivo)
+{
+    const QString pasta = Ambiente().pastaTabelas;
+    if (pasta.isEmpty()) return false;
+    QString caminho = localiza(pasta, arquivo);
+    if (caminho.isEmpty() && RestauraTabelaOriginal(arquivo)) caminho = localiza(pasta, arquivo);
+    if (carregaArquivo(tabela, caminho)) return true;
+    if (!caminho.isEmpty()) return carregaArquivo(tabela, localiza(PastaOriginais(), arquivo));
+    return false;
+}
+
+bool carregaDaSessao(TClientDataSet& tabela, const QString& arquivo)
+{
+    return carregaArquivo(tabela, localiza(Ambiente().pastaSessao, arquivo));
+}
+
+bool temCampo(const TDataSet& ds, const QString& nome)
+{
+    if (ds.FindField(nome)) return true;
+    if (const auto* cds = dynamic_cast<const TClientDataSet*>(&ds)) return cds->FieldDefs().IndexOf(nome) >= 0;
+    return false;
+}
+
+QString numeroDoSlot(int slot)
+{
+    bool ok = false;
+    const qlonglong n = DadosSessao[std::size_t(slot)].toLongLong(&ok);
+    return QString::number(ok ? n : 0);
+}
+
+} // namespace
+
+// ---- Loading and saving -------------------------------------------------------------------------
+
+bool CarregaTabela(TClientDataSet& tabela, const QString& nome, int modo, bool filtraAno)
+{
+    QString arquivo = nome;
+    if (QFileInfo(arquivo).suffix().isEmpty() && !arquivo.endsWith(QLatin1Char('.')))
+        arquivo += QStringLiteral(".cds");
+
+    bool carregou = false;
+    switch (modo) {
+    case mbSessao:
+        carregou = carregaDaSessao(tabela, arquivo);
+        break;
+    case mbTabelas:
+        carregou = carregaDasTabelas(tabela, arquivo);
+        break;
+    case mbSessaoOuTabelas:
+        carregou = carregaDaSessao(tabela, arquivo) || carregaDasTabelas(tabela, arquivo);
+        break;
+    case mbTabelasOuSessao:
+        carregou = carregaDasTabelas(tabela, arquivo) || carregaDaSessao(tabela, arquivo);
+        break;
+    default:
+        break;
+    }
+    if (!carregou && QDir::isAbsolutePath(arquivo) && QFileInfo(arquivo).isFile())
+        carregou = carregaArquivo(tabela, arquivo);
+    if (carregou && filtraAno) FiltraTabelaSessao(tabela, fsAnoBase);
+    return carregou;
+}
+
+void SalvaTabela(TClientDataSet& tabela, const QString& nome, bool naSessao)
+{
+    const QString pasta = pastaDe(naSessao);
+    if (pasta.isEmpty())
+        throw Exception(QStringLiteral("Não foi possível gravar %1: a pasta %2 não foi definida")
+                            .arg(nome, naSessao ? QStringLiteral("da sessão") : QStringLiteral("de tabelas")));
+    if (!tabela.Active()) tabela.Open();
+    // The file gets every row whatever the filter or range shows (the engine writes them all),
+    // so the table keeps its filter; pending changes become the table's original data.
+    tabela.CheckBrowseMode();
+    tabela.MergeChangeLog();
+    tabela.SaveToFile(pathNoCase(pasta, nome + QStringLiteral(".cds")));
+}
+
+void CopiaESalvaTabela(TDataSet& origem, const QString& nome, bool naSessao)
+{
+    TClientDataSet copia;
+    copia.SetName(nome);
+    origem.DisableControls();
+    try {
+        CopiaDataSet(copia, origem);
+    } catch (...) {
+        origem.EnableControls();
+        throw;
+    }
+    origem.EnableControls();
+    SalvaTabela(copia, nome, naSessao);
+}
+
+// ---- Session filter -----------------------------------------------------------------------------
+
+QString LiteralFiltro(const QString& valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString FiltroSessao(const TDataSet& tabela, unsigned flags)
+{
+    QStringList partes;
+    if (flags & fsPesquisador)
+        partes << QStringLiteral("(NRO_ID_TARQ = %1)").arg(LiteralFiltro(DadosSessao[sesIdCV].toString()));
+    if (flags & fsAnoBase) {
+        const QString ano = LiteralFiltro(DadosSessao[sesAnoBase].toString());
+        if (temCampo(tabela, QStringLiteral("ANO_BASE"))) partes << QStringLiteral("(ANO_BASE = %1)").arg(ano);
+        else if (temCampo(tabela, QStringLiteral("AnoBase"))) partes << QStringLiteral("(AnoBase = %1)").arg(ano);
+    }
+    if (flags & fsAtividade) partes << QStringLiteral("(SEQ_ATIVIDADE = %1)").arg(numeroDoSlot(2));
+    if (flags & fsFuncao) partes << QStringLiteral("(SEQ_FUNCAO_ATIV = %1)").arg(numeroDoSlot(6));
+    return partes.join(QStringLiteral(" AND "));
+}
+
+void FiltraTabelaSessao(TDataSet& tabela, unsigned flags)
+{
+    tabela.DisableControls();
+    try {
+        tabela.SetFilter(FiltroSessao(tabela, flags));
+        tabela.SetFiltered(true);
+    } catch (...) {
+        tabela.EnableControls();
+        throw;
+    }
+    tabela.EnableControls();
+}
+
+// ---- Sorting by a grid column ---------------------------------------------------------------------
+
+void AlternaOrdemIndice(TClientDataSet& tabela, const QString& campo)
+{
+    tabela.DisableControls();
+    try {
+        tabela.SetIndexName(QString());
+        tabela.SetIndexFieldNames(QString());
+        tabela.Close();
+        TIndexDefs& defs = tabela.IndexDefs();
+        defs.Update();
+        int achado = -1;
+        for (int i = 0; i < defs.Count(); ++i)
+            if (defs[i].Fields.compare(campo, Qt::CaseInsensitive) == 0) achado = i;
+        if (achado >= 0) {
+            TIndexDef& d = defs[achado];
+            d.Options &= ~TIndexOptions(ixDescending);
+            d.DescFields.clear();
+            tabela.SetIndexName(d.Name);
+        }
+        tabela.Open();
+    } catch (...) {
+        try {
+            tabela.SetIndexName(QString());
+            if (!tabela.Active()) tabela.Open();
+        } catch (...) {
+        }
+    }
+    tabela.EnableControls();
+}
+
+// ---- Installation files ------------------------------------------------------------------------------
+
+QString PastaOriginais()
+{
+    const QString tabelas = Ambiente().pastaTabelas;
+    return tabelas.isEmpty() ? QString() : withSlash(tabelas) + QStringLiteral("Originais/");
+}
+
+bool RestauraTabelaOriginal(const QString& nomeArquivo)
+{
+    const QString pasta = Ambiente().pastaTabelas;
+    if (pasta.isEmpty()) return false;
+    if (!localiza(pasta, nomeArquivo).isEmpty()) return true;
+    const QString original = localiza(PastaOriginais(), nomeArquivo);
+    if (original.isEmpty()) return false;
+    try {
+        // Under the pristine copy's own spelling; written atomically and writable again.
+        atomicWriteFile(withSlash(pasta) + QFileInfo(original).fileName(), readWholeFile(original));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int RestauraTabelasOriginais()
+{
+    const QString originais = PastaOriginais();
+    if (originais.isEmpty()) return 0;
+    int n = 0;
+    for (const QString& arquivo : findFiles(originais, QStringLiteral("*.cds"))) {
+        if (!localiza(Ambiente().pastaTabelas, arquivo).isEmpty()) continue;
+        if (RestauraTabelaOriginal(arquivo)) ++n;
+    }
+    return n;
+}
+
+// ---- Copies of CV tables ------------------------------------------------------------------------------
+
+void DefineConsultaTabelasCV(IConsultaTabelasCV* consulta) { g_consultaCV = consulta; }
+IConsultaTabelasCV* ConsultaTabelasCV() { return g_consultaCV; }
+void DefineCompactadorReferencia(TCompactador compactador) { g_compactador = std::move(compactador); }
+
+bool CopiaTabelaCV(const QString& nome, bool porPesquisador)
+{
+    if (!porPesquisador && !localiza(Ambiente().pastaTabelas, nome + QStringLiteral(".cds")).isEmpty())
+        return true;
+    IConsultaTabelasCV* consulta = g_consultaCV;
+    if (!consulta) return false;
+    const TRecorteCV recorte = porPesquisador ? TRecorteCV::DoPesquisador
+        : nome.compare(QLatin1String("en_instituicao"), Qt::CaseInsensitive) == 0 ? TRecorteCV::InstituicoesRaiz
+                                                                                  : TRecorteCV::Todas;
+    try {
+        TDataSet& ds = consulta->AbreTabela(nome, recorte, DadosSessao[sesIdCV].toString());
+        CopiaESalvaTabela(ds, nome, porPesquisador);
+    } catch (...) {
+        // A missing reference copy only leaves the lookups that need it empty.
+    }
+    try {
+        consulta->FechaTabela();
+    } catch (...) {
+    }
+    return false;
+}
+
+void AtualizaTabelasReferencia()
+{
+    static const char* const compartilhadas[] = {"En_Pais", "En_Nivel_Form", "En_Area_Conhec", "En_Instituicao",
+                                                 "En_Curso"};
+    static const char* const doPesquisador[] = {"En_Instituicao_Outra", "En_Area_Conhec_Outra", "En_Curso_Outro"};
+    bool faltava = false;
+    for (const char* n : compartilhadas)
+        if (!CopiaTabelaCV(QString::fromLatin1(n), false)) faltava = true;
+    if (faltava && g_compactador && !Ambiente().pastaTabelas.isEmpty()) {
+        const QString arquivo = Ambiente().arquivoReferencia.isEmpty()
+            ? withSlash(Ambiente().pastaTabelas) + QStringLiteral("ProQuorelProfessor.cfg")
+            : Ambiente().arquivoReferencia;
+        try {
+            g_compactador(arquivo, withSlash(Ambiente().pastaTabelas));
+        } catch (...) {
+            // The archive only speeds up the next start; the copies themselves are in place.
+        }
+    }
+    for (const char* n : doPesquisador) CopiaTabelaCV(QString::fromLatin1(n), true);
+}
+
+// ---- Final save -------------------------------------------------------------------------------------
+
+void GravaTabelasSessao(const TTabelasSessao& t)
+{
+    HourGlass ampulheta;
+    auto copia = [](TDataSet* ds, const char* nome) {
+        if (ds) CopiaESalvaTabela(*ds, QString::fromLatin1(nome), true);
+    };
+    auto salva = [](TClientDataSet* cds, const char* nome) {
+        if (cds) SalvaTabela(*cds, QString::fromLatin1(nome), true);
+    };
+    TdtmDexModuloCDS_Clones* c = t.clones;
+    if (c) {
+        c->PreencheInfoGerais();
+        salva(&c->cdsInfoGerais, "Fl_Info_Gerais");
+    }
+    copia(t.pesquisador, "En_Recurso_Humano");
+    if (c) salva(&c->cdsFormacaoMaxima, "Fl_Formacao_Maxima");
+    copia(t.vinculoIES, "En_Vinculo_IES");
+    copia(t.professorVisitante, "En_Professor_Visitante");
+    copia(t.atuacaoAcademica, "En_Atuacao_Academica");
+    copia(t.numeroOrientandos, "En_Numero_Orientados");
+    if (c) {
+        salva(&c->cdsComplNumOrientandos, "Fl_Numero_Orientados_Complemento");
+        salva(&c->cdsOutraAtuacao, "Fl_Outra_Atuacao");
+    }
+    copia(t.treinamento, "En_Treinamento");
+    if (t.revisaTreinamentos) t.revisaTreinamentos();
+    if (t.gravaProjetos) t.gravaProjetos();
+    salva(t.producoesSelecionadas, "Fl_Producoes_Selecionadas");
+    salva(t.producoesNaoSelecionadas, "Fl_Producoes_Nao_Selecionadas");
+    if (t.gravaProducao) t.gravaProducao();
+}

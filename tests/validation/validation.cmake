@@ -1,4 +1,0 @@
-dex_add_test(test_validation LABEL validation SOURCES VerificacaoTest.cpp LIBS dex_validation GTest::gtest_main)
-add_dependencies(test_validation tabelas_instalacao)
-dex_add_test(test_validation_janela LABEL validation GUI SOURCES ErrosAvisosJanelaTest.cpp LIBS dex_validation_ui dex_testgui)
-add_dependencies(test_validation_janela tabelas_instalacao)
