@@ -13,6 +13,7 @@
 #include "cv-synth/SyntheticCv.h"
 #include "store/uDexDataModuloClones.h"
 #include "session/uDexDataModuloPrincipal.h"
+#include "session/uDexModulosSessao.h"
 #include "session/uDexDataModuloProducao.h"
 #include "session/uDexDataModuloProjeto.h"
 #include "environment/uDexGlobal.h"
@@ -111,35 +112,27 @@ void BM_SessaoDeDados(benchmark::State& state)
             f();
             etapas[nome] += double(relogio.nsecsElapsed()) / 1e6;
         };
-        TModulosSessao m;
+        auto m = std::make_unique<TModulosSessao>(db.get());
         etapa("0_modulos", [&] {
-            m.principal = std::make_unique<TdtmDexModuloPrincipal>(db.get());
-            m.clones = std::make_unique<TdtmDexModuloCDS_Clones>();
-            m.producao = std::make_unique<TdtmDexModuloProducao>(*db);
-            m.projeto = std::make_unique<TdtmDexModuloProjeto>(*db);
+            for (auto mod : {TModulosSessao::TModulo::Clones, TModulosSessao::TModulo::Producao, TModulosSessao::TModulo::Projeto})
+                m->Cria(mod);
         });
-        etapa("1_carga_pesquisador", [&] { m.principal->CarregaDadosPesquisador(); });
+        etapa("1_carga_pesquisador", [&] { m->CargaInicial(); });
         etapa("2_tipos_e_selecao", [&] {
-            m.producao->CarregaTiposProducao();
-            m.producao->CarregaSelecao(true);
+            m->Producao().CarregaTiposProducao();
+            m->Producao().CarregaSelecao(true);
         });
-        etapa("3_referencias", [&] { m.producao->MontaReferencias(); });
+        etapa("3_referencias", [&] { m->Producao().MontaReferencias(); });
         etapa("4_coautores_e_documentos", [&] {
-            m.principal->CarregaTodosAutores();
-            m.producao->AtualizaCoautores();
+            m->Principal().CarregaTodosAutores();
+            m->Producao().AtualizaCoautores();
         });
-        etapa("5_formacao_maxima", [&] { m.principal->MontaFormacaoMaxima(); });
-        etapa("6_confirmacao_coautores", [&] {
-            m.producao->AtualizaCoautores();
-            m.producao->MontaDocumentoCoautores(QStringLiteral("Fl_CoAutor_Documento"));
-        });
-        etapa("7_gravacao_sessao", [&] { m.principal->GravaTabelasSessao(); });
+        etapa("5_formacao_maxima", [&] { m->Principal().MontaFormacaoMaxima(); });
+        etapa("6_confirmacao_coautores", [&] { m->AtualizaCoautores(); });
+        etapa("7_gravacao_sessao", [&] { m->GravaTabelasSessao(); });
 
         state.PauseTiming();
-        m.clones.reset();
-        m.producao.reset();
-        m.projeto.reset();
-        m.principal.reset();
+        m.reset();
         db.reset();
         ++iteracoes;
         state.ResumeTiming();

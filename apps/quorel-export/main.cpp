@@ -3,13 +3,12 @@
 // writes the delivery XML file, and on request the report page and its PDF.
 #include "components/utkvDialogs.h"
 #include "cvdb/DaoDatabase.h"
-#include "session/uDexDataModuloInicializacao.h"
 #include "session/uDexDataModuloPrincipal.h"
+#include "session/uDexModulosSessao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
 #include "export/uExpXMLNorvaClass.h"
 #include "mail/uDexEnvioMensagemSmtp.h"
-#include "platform/InterVitrumABI.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOps.h"
@@ -37,44 +36,6 @@ QString raizInstalacao()
 {
     return QDir::cleanPath(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath()
                            + QStringLiteral("/.."));
-}
-
-// The CV database handed to the data layer as the host would hand it.
-struct Banco {
-    VitDatabase vit{};
-    int refs = 1;
-    sqlite3* db = nullptr;
-    QByteArray caminho;
-    static void addRef(VitObject* o) { ++reinterpret_cast<Banco*>(o)->refs; }
-    static void release(VitObject* o) { --reinterpret_cast<Banco*>(o)->refs; }
-    static const char* tipo(VitObject*) { return "VitDatabase/1"; }
-    inline static const VitObjectVtbl vtbl = {&addRef, &release, &tipo};
-    ~Banco()
-    {
-        if (db) sqlite3_close_v2(db);
-    }
-};
-
-std::unique_ptr<Banco> abreBanco(const QString& caminho)
-{
-    if (!QFileInfo::exists(caminho)) throw plat::Exception(QStringLiteral("O banco de dados de currículo não existe: %1").arg(caminho));
-    auto b = std::make_unique<Banco>();
-    b->caminho = QFile::encodeName(QFileInfo(caminho).absoluteFilePath());
-    if (sqlite3_open_v2(b->caminho.constData(), &b->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, QString::fromUtf8(sqlite3_errmsg(b->db))));
-    sqlite3_busy_timeout(b->db, 3000);
-    char* erro = nullptr;
-    if (sqlite3_exec(b->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &erro) != SQLITE_OK) {
-        const QString motivo = QString::fromUtf8(erro ? erro : "erro desconhecido");
-        sqlite3_free(erro);
-        throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(caminho, motivo));
-    }
-    // A page cache that holds a large CV keeps the year's queries linear.
-    sqlite3_exec(b->db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
-    b->vit.base.vtbl = &Banco::vtbl;
-    b->vit.sqlite = b->db;
-    b->vit.path = b->caminho.constData();
-    return b;
 }
 
 // One text value of a query with bound parameters; empty when there is no row.
@@ -197,14 +158,31 @@ int exportaCV(const Opcoes& o)
     }
 
     etapa(1, total, QStringLiteral("Abrindo o currículo %1").arg(o.banco));
-    std::unique_ptr<Banco> banco = abreBanco(o.banco);
+    // The data modules hold the CV database as they hold the host's in a run.
+    TModulosSessao sessao;
+    TDAODatabase& dtbVitrum = sessao.Principal().dtbVitrum;
+    {
+        VitDatabase* vit = dao::OpenCvDatabase(o.banco);
+        dtbVitrum.AttachHandle(&vit->base);
+        vit->base.vtbl->release(&vit->base);   // dtbVitrum holds the only reference now
+    }
+    struct Devolve {
+        TDAODatabase& banco;
+        ~Devolve()
+        {
+            DefineDatabaseServico(nullptr);
+            banco.CloseDataSets();
+            banco.ReleaseHandle();
+        }
+    } devolve{dtbVitrum};
+    sqlite3* db = dtbVitrum.Connection();
     QString cv = o.cv;
-    if (cv.isEmpty()) cv = consulta(banco->db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
+    if (cv.isEmpty()) cv = consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
     if (cv.isEmpty()) throw plat::Exception(QStringLiteral("O banco de dados não contém nenhum currículo."));
     QString inst = o.instituicao, curso = o.curso;
     if (inst.isEmpty() || curso.isEmpty()) {
         // The programme of the CV's most recent programme activity.
-        const QStringList p = consulta(banco->db,
+        const QStringList p = consulta(db,
                                        "SELECT COD_INST_UNIDADE, COD_CURSO FROM RE_FUNCAO_ATIVIDADE WHERE NRO_ID_TARQ = ?1 "
                                        "AND COD_NATUR_ATIV = 'A' ORDER BY ANO_INIC DESC LIMIT 1",
                                        {cv}, 2);
@@ -215,13 +193,10 @@ int exportaCV(const Opcoes& o)
         throw plat::Exception(QStringLiteral("Indique a instituição e o curso (--institution, --course)."));
 
     IniciaConfiguracao(cv, QStringLiteral("2.5.0"), QStringLiteral("quorel-export"));
-    TDAODatabase dtbVitrum;
-    dtbVitrum.SetName(QStringLiteral("dtbVitrum"));
-    dtbVitrum.AttachHandle(&banco->vit);
     CriaServicoInstituicao();
     DefineDatabaseServico(&dtbVitrum);
-    const QStringList dadosInst = consulta(banco->db, "SELECT NME_INST, SGL_INST FROM EN_INSTITUICAO WHERE COD_INST = ?1", {inst}, 2);
-    const QStringList dadosCurso = consulta(banco->db, "SELECT DSC_CURSO FROM EN_CURSO WHERE COD_CURSO = ?1", {curso}, 1);
+    const QStringList dadosInst = consulta(db, "SELECT NME_INST, SGL_INST FROM EN_INSTITUICAO WHERE COD_INST = ?1", {inst}, 2);
+    const QStringList dadosCurso = consulta(db, "SELECT DSC_CURSO FROM EN_CURSO WHERE COD_CURSO = ?1", {curso}, 1);
     DadosSessao[sesAnoBase] = o.ano;
     DadosSessao[sesCodInstituicao] = inst;
     DadosSessao[sesCodCurso] = curso;
@@ -230,12 +205,17 @@ int exportaCV(const Opcoes& o)
     DadosSessao[sesNomeCurso] = dadosCurso.value(0);
 
     etapa(2, total, QStringLiteral("Iniciando a sessão (%1, curso %2, ano-base %3)").arg(dadosInst.value(1, inst), dadosCurso.value(0, curso), o.ano));
-    {
-        TdtmDexDataModuloInicializacao inicializacao(&dtbVitrum);
-        if (!inicializacao.IniciaSessao()) return 1;
-    }
+    sessao.Cria(TModulosSessao::TModulo::Inicializacao);
+    if (!sessao.IniciaSessao()) return 1;
     etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
-    std::unique_ptr<TModulosSessao> modulos = GeraSessaoDados(dtbVitrum);
+    // The run's order: the modules behind the opening window, the initial load, the wizard's
+    // first show, and after confirmation the co-authors and the save of the whole session.
+    for (auto m : {TModulosSessao::TModulo::Clones, TModulosSessao::TModulo::Producao, TModulosSessao::TModulo::Projeto})
+        sessao.Cria(m);
+    sessao.CargaInicial();
+    sessao.PrimeiraExibicao();
+    sessao.AtualizaCoautores();
+    sessao.GravaTabelasSessao();
     linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
     int r = 1;
     try {
@@ -244,13 +224,11 @@ int exportaCV(const Opcoes& o)
         if (!o.manterSessao) EncerraArquivosSessao();
         throw;
     }
-    modulos.reset();
+    sessao.LiberaModulos();
     // The session closes as the module's does: packed into its backup (the professor's
     // answers come back next time), the shared tables deleted.
     if (!o.manterSessao && EncerraArquivosSessao())
         linha(QStringLiteral("Sessão guardada em %1").arg(Ambiente().arquivoBackupSessao));
-    DefineDatabaseServico(nullptr);
-    dtbVitrum.ReleaseHandle();
     return r;
 }
 

@@ -3,6 +3,8 @@
 #include "cvdb/DaoQuery.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -348,6 +350,28 @@ VitDatabase* OpenDatabaseObject(const QString& path, bool readOnly, QString* err
 VitDatabase* OpenMemoryDatabaseObject(QString* error)
 {
     return openObject(QByteArrayLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+}
+
+VitDatabase* OpenCvDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw plat::Exception(QStringLiteral("O banco de dados de currículo não existe: %1").arg(path));
+    QString error;
+    VitDatabase* vit = openObject(QFile::encodeName(info.absoluteFilePath()), SQLITE_OPEN_READWRITE, &error);
+    if (!vit) throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(path, error));
+    auto* db = static_cast<sqlite3*>(vit->sqlite);
+    sqlite3_busy_timeout(db, 3000);
+    char* erro = nullptr;
+    // Opening succeeds on any file; the first read tells whether it is a database.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &erro) != SQLITE_OK) {
+        const QString motivo = QString::fromUtf8(erro ? erro : "erro desconhecido");
+        sqlite3_free(erro);
+        vit->base.vtbl->release(&vit->base);
+        throw plat::Exception(QStringLiteral("Não foi possível abrir %1: %2").arg(path, motivo));
+    }
+    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    return vit;
 }
 
 } // namespace dao

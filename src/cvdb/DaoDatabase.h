@@ -156,5 +156,10 @@ namespace dao {
 VitDatabase* OpenDatabaseObject(const QString& path, bool readOnly, QString* error = nullptr);
 // Same, for a private in-memory database.
 VitDatabase* OpenMemoryDatabaseObject(QString* error = nullptr);
+// The CV database of a command-line tool: the file must exist and be an SQLite database;
+// opened read-write, with a busy timeout (another program may hold it a moment) and a page
+// cache that holds a large CV, so the year's queries stay linear. Raises with a message
+// naming the file.
+VitDatabase* OpenCvDatabase(const QString& path);
 
 } // namespace dao

@@ -2,14 +2,10 @@
 
 #include "components/utkvDialogs.h"
 #include "cvdb/DaoDatabase.h"
-#include "store/uDexDataModuloClones.h"
-#include "session/uDexDataModuloInicializacao.h"
 #include "session/uDexDataModuloPrincipal.h"
-#include "session/uDexDataModuloProducao.h"
-#include "session/uDexDataModuloProjeto.h"
+#include "session/uDexModulosSessao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
-#include "validation/uDexDataModuloErrosAvisos.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexExportaCursoPG.h"
 #include "platform/Application.h"
@@ -18,30 +14,24 @@
 
 namespace {
 
-struct Objetos {
-    std::unique_ptr<TdtmDexModuloPrincipal> principal;
-    std::unique_ptr<TdtmDexDataModuloInicializacao> inicializacao;
-    std::unique_ptr<TdtmDexModuloCDS_Clones> clones;
-    std::unique_ptr<TdtmDexModuloProducao> producao;
-    std::unique_ptr<TdtmDexModuloProjeto> projeto;
-    std::unique_ptr<TdtmDexModuloErrosAvisos> erros;
-};
-Objetos& obj()
+// The session's data modules (the researcher module from the run's start; the others from
+// the opening window on). The wizard window, when the run has one, is freed before them.
+std::unique_ptr<TModulosSessao>& sessao()
 {
-    static Objetos o;
-    return o;
+    static std::unique_ptr<TModulosSessao> s;
+    return s;
 }
 
 void liberaPrincipal();
 
 void criaPrincipal(IIVitHost*, VitObject* database)
 {
-    Objetos& o = obj();
     liberaPrincipal();
-    o.principal = std::make_unique<TdtmDexModuloPrincipal>();
+    sessao() = std::make_unique<TModulosSessao>();
+    TdtmDexModuloPrincipal& principal = sessao()->Principal();
     // Without a host answer there is no database: the queries report it when they run.
-    if (database) o.principal->dtbVitrum.AttachHandle(database);
-    DefineDatabaseServico(&o.principal->dtbVitrum);
+    if (database) principal.dtbVitrum.AttachHandle(database);
+    DefineDatabaseServico(&principal.dtbVitrum);
 }
 
 bool escolhePrograma(IIVitHost* host)
@@ -56,79 +46,65 @@ bool escolhePrograma(IIVitHost* host)
     return dialogo->exec() == mrOk;
 }
 
+void cria(TModulosSessao::TModulo modulo)
+{
+    if (sessao()) sessao()->Cria(modulo);
+}
+
 void liberaObjetos()
 {
     // Fixed order: wizard, working store, production, projects, errors, initialisation.
-    Objetos& o = obj();
-    o.clones.reset();
-    o.producao.reset();
-    o.projeto.reset();
-    if (dtmDexModuloErrosAvisos == o.erros.get()) dtmDexModuloErrosAvisos = nullptr;
-    o.erros.reset();
-    o.inicializacao.reset();
+    if (sessao()) sessao()->LiberaModulos();
 }
 
 void liberaPrincipal()
 {
-    Objetos& o = obj();
-    if (!o.principal) return;
-    TDAODatabase& dtbVitrum = o.principal->dtbVitrum;
+    std::unique_ptr<TModulosSessao>& s = sessao();
+    if (!s) return;
+    TDAODatabase& dtbVitrum = s->Principal().dtbVitrum;
     if (DatabaseServico() == &dtbVitrum) DefineDatabaseServico(nullptr);
     // Every dataset still open on the host's database is closed before it is given back;
     // the database itself stays open: it belongs to the host.
     dtbVitrum.CloseDataSets();
     dtbVitrum.ReleaseHandle();
-    o.principal.reset();
+    s.reset();
 }
 
 } // namespace
 
-TDAODatabase* BaseSessao() { return obj().principal ? &obj().principal->Banco() : nullptr; }
+TDAODatabase* BaseSessao() { return sessao() ? &sessao()->Banco() : nullptr; }
+TModulosSessao* ModulosSessao() { return sessao().get(); }
 
 void InstalaSessaoDex()
 {
+    using M = TModulosSessao::TModulo;
     TDexSessao& s = SessaoDex();
     s.criaModuloPesquisador = &criaPrincipal;
     s.escolhePrograma = &escolhePrograma;
-    s.criaObjetos[0] = [] { obj().inicializacao = std::make_unique<TdtmDexDataModuloInicializacao>(BaseSessao()); };
-    s.criaObjetos[2] = [] { obj().clones = std::make_unique<TdtmDexModuloCDS_Clones>(); };
-    s.criaObjetos[3] = [] { obj().producao = std::make_unique<TdtmDexModuloProducao>(); };
-    s.criaObjetos[4] = [] { obj().projeto = std::make_unique<TdtmDexModuloProjeto>(); };
-    s.criaObjetos[5] = [] {
-        obj().erros = std::make_unique<TdtmDexModuloErrosAvisos>();
-        dtmDexModuloErrosAvisos = obj().erros.get();
-        // The check sees the wizard's current data: the whole session is saved first.
-        obj().erros->GravaSessao = [] {
-            if (obj().principal) obj().principal->GravaTabelasSessao();
-        };
-    };
-    s.iniciaSessao = [] { return dtmDexDataModuloInicializacao && dtmDexDataModuloInicializacao->IniciaSessao(); };
+    s.criaObjetos[0] = [] { cria(M::Inicializacao); };
+    s.criaObjetos[2] = [] { cria(M::Clones); };
+    s.criaObjetos[3] = [] { cria(M::Producao); };
+    s.criaObjetos[4] = [] { cria(M::Projeto); };
+    s.criaObjetos[5] = [] { cria(M::Erros); };
+    s.iniciaSessao = [] { return sessao() && sessao()->Existe(M::Inicializacao) && sessao()->IniciaSessao(); };
     s.cargaInicial = [] {
-        if (obj().principal) obj().principal->CarregaDadosPesquisador();
+        if (sessao()) sessao()->CargaInicial();
     };
     // Until the wizard's window is part of the run, its first show's loading and the save of
     // the whole session take its place: the session's table files are written, and nothing
     // is confirmed, so no file is generated.
     s.executaAssistente = [] {
-        Objetos& o = obj();
-        if (o.producao) o.producao->AbreModuloProducao();
-        if (o.principal) {
-            try {
-                o.principal->MontaFormacaoMaxima();
-            } catch (...) {
-            }
-            o.principal->GravaTabelasSessao();
+        if (sessao()) {
+            sessao()->PrimeiraExibicao();
+            sessao()->GravaTabelasSessao();
         }
         return false;
     };
     s.atualizaCoautores = [] {
-        Objetos& o = obj();
-        if (!o.producao) return;
-        o.producao->AtualizaCoautores();
-        o.producao->MontaDocumentoCoautores(QStringLiteral("Fl_CoAutor_Documento"));
+        if (sessao()) sessao()->AtualizaCoautores();
     };
     s.gravaSessao = [] {
-        if (obj().principal) obj().principal->GravaTabelasSessao();
+        if (sessao()) sessao()->GravaTabelasSessao();
     };
     s.geraArquivo = [](const QString& email) { return GeraArquivoEnvio(email); };
     s.fechaSessao = [] { EncerraArquivosSessao(); };

@@ -13,3 +13,6 @@ void RemoveSessaoDex();
 // The database component the run attached the host's database to (the researcher data
 // module's dtbVitrum); null outside a run.
 TDAODatabase* BaseSessao();
+// The session's data modules while a run holds them; null otherwise.
+class TModulosSessao;
+TModulosSessao* ModulosSessao();

@@ -44,9 +44,9 @@ void Inteiro(TtkvDataSet& q, const char* campo, int valor)
 
 } // namespace
 
-TdtmDexDataModuloInicializacao::TdtmDexDataModuloInicializacao(TDAODatabase* database)
+TdtmDexDataModuloInicializacao::TdtmDexDataModuloInicializacao(TDAODatabase& database)
 {
-    TDAODatabase* db = database ? database : DatabaseServico();
+    TDAODatabase* db = &database;
     const std::pair<TtkvDataSet*, const char*> consultas[] = {
         {&dstRecursoHumano, "dstRecursoHumano"},
         {&dstCursoExistente, "dstCursoExistente"},
@@ -73,14 +73,9 @@ TdtmDexDataModuloInicializacao::TdtmDexDataModuloInicializacao(TDAODatabase* dat
     cdsCursosPermitidos.FieldDefs().Add(QStringLiteral("Dsc_Curso"), plat::ftString, 75);
     cdsCursosPermitidos.FieldDefs().Add(QStringLiteral("Sgl_Inst"), plat::ftString, 16);
     cdsCursosPermitidos.CreateDataSet();
-
-    dtmDexDataModuloInicializacao = this;
 }
 
-TdtmDexDataModuloInicializacao::~TdtmDexDataModuloInicializacao()
-{
-    if (dtmDexDataModuloInicializacao == this) dtmDexDataModuloInicializacao = nullptr;
-}
+TdtmDexDataModuloInicializacao::~TdtmDexDataModuloInicializacao() = default;
 
 QString TdtmDexDataModuloInicializacao::TextoCursoNaoCadastrado()
 {

@@ -10,7 +10,7 @@
 //
 // QtCore only: the command-line export starts a session without a display.
 //
-//   TdtmDexDataModuloInicializacao ini;          // on the module-wide database (dtbVitrum)
+//   TdtmDexDataModuloInicializacao ini(banco);   // on the session's database
 //   if (!ini.IniciaSessao()) return;             // the reason was already shown
 #include "cvdb/utkvDataSet.h"
 #include "platform/ClientDataSet.h"
@@ -21,8 +21,7 @@ class TDAODatabase;
 
 class TdtmDexDataModuloInicializacao {
 public:
-    // `database` null: the module-wide database of the run (the reference service's).
-    explicit TdtmDexDataModuloInicializacao(TDAODatabase* database = nullptr);
+    explicit TdtmDexDataModuloInicializacao(TDAODatabase& database);
     ~TdtmDexDataModuloInicializacao();
     TdtmDexDataModuloInicializacao(const TdtmDexDataModuloInicializacao&) = delete;
     TdtmDexDataModuloInicializacao& operator=(const TdtmDexDataModuloInicializacao&) = delete;
@@ -65,5 +64,5 @@ private:
     void VerificaNivelFormacao(const QString& codigo, const QString& descricao, int ordem);
 };
 
-// The module-wide instance (set while one exists).
+// The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexDataModuloInicializacao* dtmDexDataModuloInicializacao;

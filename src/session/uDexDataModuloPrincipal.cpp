@@ -5,8 +5,6 @@
 #include "store/uDexCatalogo.h"
 #include "store/uDexCopiaTabela.h"
 #include "store/uDexDataModuloClones.h"
-#include "session/uDexDataModuloProducao.h"
-#include "session/uDexDataModuloProjeto.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 
@@ -216,13 +214,11 @@ TdtmDexModuloPrincipal::TdtmDexModuloPrincipal(TDAODatabase* banco) : m_banco(ba
     cdsTodosAutores.SetName(QStringLiteral("cdsTodosAutores"));
     m_consultaTabelas = std::make_unique<TConsultaTabelasEmFlat>(dstTabelasEmFlat);
     DefineConsultaTabelasCV(m_consultaTabelas.get());
-    dtmDexModuloPrincipal = this;
 }
 
 TdtmDexModuloPrincipal::~TdtmDexModuloPrincipal()
 {
     if (ConsultaTabelasCV() == m_consultaTabelas.get()) DefineConsultaTabelasCV(nullptr);
-    if (dtmDexModuloPrincipal == this) dtmDexModuloPrincipal = nullptr;
     for (TtkvDataSet* q : Consultas()) {
         try {
             q->Close();
@@ -361,11 +357,12 @@ void TdtmDexModuloPrincipal::CarregaDadosPesquisador()
 
     GaranteAtuacaoAcademica();
     GaranteNumeroOrientados();
+}
 
-    if (dtmDexModuloProducao)
-        AbreConsultaSessao(dtmDexModuloProducao->dstDefesas, csNROID | csAno | csCodCurso, 1);
-    if (dtmDexModuloProjeto) dtmDexModuloProjeto->AbreProjetos();
-
+void TdtmDexModuloPrincipal::ConcluiCargaInicial()
+{
+    HourGlass ampulheta;
+    TdtmDexModuloCDS_Clones& c = clones();
     if (!c.cdsOutraAtuacao.Active()) c.cdsOutraAtuacao.Open();
     if (c.cdsOutraAtuacao.IsEmpty()) MontaOutrasAtuacoes();
 
@@ -727,10 +724,8 @@ void TdtmDexModuloPrincipal::RevisaTreinamentos()
     SalvaTabela(salvo, QStringLiteral("En_Treinamento"), true);
 }
 
-void TdtmDexModuloPrincipal::GravaTabelasSessao()
+void TdtmDexModuloPrincipal::PreencheTabelasSessao(TTabelasSessao& t)
 {
-    TTabelasSessao t;
-    t.clones = dtmDexModuloCDS_Clones;
     t.pesquisador = &dstPesquisador;
     t.vinculoIES = &dstVinculoIES;
     t.professorVisitante = &dstProfessorVisitante;
@@ -738,13 +733,6 @@ void TdtmDexModuloPrincipal::GravaTabelasSessao()
     t.numeroOrientandos = &dstNumeroOrientandos;
     t.treinamento = &dstTreinamento;
     t.revisaTreinamentos = [this] { RevisaTreinamentos(); };
-    if (TdtmDexModuloProjeto* p = dtmDexModuloProjeto) t.gravaProjetos = [p] { p->GravaProjetos(); };
-    if (TdtmDexModuloProducao* p = dtmDexModuloProducao) {
-        t.producoesSelecionadas = &p->cdsProducoesSelecionadas;
-        t.producoesNaoSelecionadas = &p->cdsProducoesNaoSelecionadas;
-        t.gravaProducao = [p] { p->GravaProducao(); };
-    }
-    ::GravaTabelasSessao(t);
 }
 
 void TdtmDexModuloPrincipal::AtualizaDataCurriculo()
@@ -785,41 +773,4 @@ QString TdtmDexModuloPrincipal::NomeAreaConhecimento(const QString& codigo)
     if (!dstAreaConhec.Active()) dstAreaConhec.Open();
     const QVariant v = dstAreaConhec.Lookup(QStringLiteral("COD_AREA"), codigo, QStringLiteral("NomeArea"));
     return temValor(v) ? v.toString() : QString();
-}
-
-// ---- Headless session ---------------------------------------------------------------------------------------
-
-TModulosSessao::TModulosSessao() = default;
-
-TModulosSessao::~TModulosSessao()
-{
-    // The cleanup's order: the store's tables, production, projects, then the researcher
-    // module with the database component.
-    clones.reset();
-    producao.reset();
-    projeto.reset();
-    principal.reset();
-}
-
-std::unique_ptr<TModulosSessao> GeraSessaoDados(TDAODatabase& banco)
-{
-    auto m = std::make_unique<TModulosSessao>();
-    m->principal = std::make_unique<TdtmDexModuloPrincipal>(&banco);
-    m->clones = std::make_unique<TdtmDexModuloCDS_Clones>();
-    m->producao = std::make_unique<TdtmDexModuloProducao>(banco);
-    m->projeto = std::make_unique<TdtmDexModuloProjeto>(banco);
-
-    // Step 8: the researcher's data.
-    m->principal->CarregaDadosPesquisador();
-    // The wizard's first show: production, then the highest degree (its errors ignored).
-    m->producao->AbreModuloProducao();
-    try {
-        m->principal->MontaFormacaoMaxima();
-    } catch (...) {
-    }
-    // Step 10 after confirmation: co-authors with their documents, then the whole session.
-    m->producao->AtualizaCoautores();
-    m->producao->MontaDocumentoCoautores(QStringLiteral("Fl_CoAutor_Documento"));
-    m->principal->GravaTabelasSessao();
-    return m;
 }

@@ -12,10 +12,8 @@
 // of the working store.
 //
 // One instance (dtmDexModuloPrincipal), created by the run before the programme dialog and
-// freed last. The other data modules reach it through that reference.
-//
-// Headless use (the command-line export, tests): GeraSessaoDados runs the initial load, the
-// production and project loads and the final save on an attached database, without windows.
+// freed last; the session object (TModulosSessao) owns it with the other data modules and
+// holds the steps that span them (the whole initial load, the save of the whole session).
 #include "cvdb/DaoDatabase.h"
 #include "store/uDexTabelasEmFlat.h"
 #include "cvdb/utkvDataSet.h"
@@ -28,8 +26,7 @@
 #include <memory>
 
 class TdtmDexModuloCDS_Clones;
-class TdtmDexModuloProducao;
-class TdtmDexModuloProjeto;
+struct TTabelasSessao;
 
 // ---- Pure rules of the module (exposed for the pages and for tests) -----------------------------
 
@@ -130,8 +127,11 @@ public:
     std::vector<TtkvDataSet*> Consultas();
 
     // ---- Operations ----
-    // The initial load of the session (after the session start).
+    // The initial load of the session (after the session start), in two halves: the
+    // production module's defences and the projects are opened between them
+    // (TModulosSessao::CargaInicial).
     void CarregaDadosPesquisador();
+    void ConcluiCargaInicial();
     // Degrees overlapping the base year become training rows of the CV (when it has none).
     void CopiaFormacoesParaTreinamentos();
     // Academic-activity rows for the teaching functions of the year, when the year has none.
@@ -150,8 +150,8 @@ public:
     void MontaFormacaoMaxima();
     // ANO_MES of the saved "En_Treinamento" recomputed, saved again.
     void RevisaTreinamentos();
-    // Writes the whole session (the store's final save order).
-    void GravaTabelasSessao();
+    // Its part of the final save (the other modules add theirs; TModulosSessao writes it).
+    void PreencheTabelasSessao(TTabelasSessao& t);
     // Stamps the CV's update date (errors ignored) and posts pending supervision counts.
     void AtualizaDataCurriculo();
     // The co-author names of a CV with production in the base year (dstAutores); the initial
@@ -173,26 +173,5 @@ private:
     bool m_camposDeclarados = false;
 };
 
-// The module-wide instance (set while one exists).
+// The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexModuloPrincipal* dtmDexModuloPrincipal;
-
-// ---- Headless session ---------------------------------------------------------------------------
-
-// The data modules of one session, created together and freed in the cleanup's order.
-struct TModulosSessao {
-    std::unique_ptr<TdtmDexModuloPrincipal> principal;
-    std::unique_ptr<TdtmDexModuloCDS_Clones> clones;
-    std::unique_ptr<TdtmDexModuloProducao> producao;
-    std::unique_ptr<TdtmDexModuloProjeto> projeto;
-    TModulosSessao();
-    ~TModulosSessao();
-    TModulosSessao(TModulosSessao&&) = delete;
-};
-
-// The run's steps 8 to 10 without windows, on a database the caller has attached, with the
-// session values (DadosSessao slots 0 to 12) set and the tables and session folders
-// initialised: creates the data modules, runs the researcher module's initial load, the
-// production module's first load (as the wizard's first show does, with the highest
-// degree), refreshes the co-authors with their documents and writes the whole session.
-// The modules are handed back (the export can go on using them). Errors propagate.
-std::unique_ptr<TModulosSessao> GeraSessaoDados(TDAODatabase& banco);

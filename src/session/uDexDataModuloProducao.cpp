@@ -441,26 +441,16 @@ QList<int> CasaDocumentosCoautores(const QList<TCoautorDocumento>& coautores, co
 
 // ---- The data module ---------------------------------------------------------------------------------
 
-TdtmDexModuloProducao::TdtmDexModuloProducao()
+TdtmDexModuloProducao::TdtmDexModuloProducao(TdtmDexModuloPrincipal& pesquisador) : m_pesquisador(pesquisador)
 {
-    if (!dtmDexModuloPrincipal) throw Exception(QStringLiteral("O módulo de produção precisa do módulo do pesquisador"));
-    preparaConsultas(dtmDexModuloPrincipal->Banco());
+    preparaConsultas(pesquisador.Banco());
     criaTabelas();
-    dtmDexModuloProducao = this;
-}
-
-TdtmDexModuloProducao::TdtmDexModuloProducao(TDAODatabase& banco)
-{
-    preparaConsultas(banco);
-    criaTabelas();
-    dtmDexModuloProducao = this;
 }
 
 TdtmDexModuloProducao::~TdtmDexModuloProducao()
 {
     if (dtmDexModuloCDS_Clones && dtmDexModuloCDS_Clones->cdsProducoesMarcadasTemporaria == &cdsProducoesMarcadasTemporaria)
         dtmDexModuloCDS_Clones->cdsProducoesMarcadasTemporaria = nullptr;
-    if (dtmDexModuloProducao == this) dtmDexModuloProducao = nullptr;
     for (TtkvDataSet* q : Consultas()) {
         try {
             q->Close();
@@ -1180,7 +1170,7 @@ void TdtmDexModuloProducao::AbreModuloProducao()
     CarregaTiposProducao();
     CarregaSelecao(true);
     MontaReferencias();
-    if (dtmDexModuloPrincipal) dtmDexModuloPrincipal->CarregaTodosAutores();
+    m_pesquisador.CarregaTodosAutores();
     AtualizaCoautores();
     if (!fileExistsNoCase(Ambiente().pastaSessao, QStringLiteral("Producao_EdicaoAnais.cds"))) CriaTabelaEdicaoEvento();
 }

@@ -128,11 +128,14 @@ QList<int> CasaDocumentosCoautores(const QList<TCoautorDocumento>& coautores,
 
 // ---- The data module --------------------------------------------------------------------------
 
+class TdtmDexModuloPrincipal;
+
 class TdtmDexModuloProducao {
 public:
     // On the researcher module's database (it must exist), or on the given one.
-    TdtmDexModuloProducao();
-    explicit TdtmDexModuloProducao(TDAODatabase& banco);
+    // Its queries run on the researcher module's database; the co-author load reads the
+    // researcher module's list of all co-authors.
+    explicit TdtmDexModuloProducao(TdtmDexModuloPrincipal& pesquisador);
     ~TdtmDexModuloProducao();
     TdtmDexModuloProducao(const TdtmDexModuloProducao&) = delete;
     TdtmDexModuloProducao& operator=(const TdtmDexModuloProducao&) = delete;
@@ -219,6 +222,7 @@ public:
     void CriaTabelaEdicaoEvento(bool grava = false);
 
 private:
+    TdtmDexModuloPrincipal& m_pesquisador;
     void preparaConsultas(TDAODatabase& banco);
     void criaTabelas();
     void aplicaFiltroTipos(const TConjuntoTipos& expandido);
@@ -230,5 +234,5 @@ private:
     bool m_copiandoDocumentos = false;
 };
 
-// The module-wide instance (set while one exists).
+// The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexModuloProducao* dtmDexModuloProducao;

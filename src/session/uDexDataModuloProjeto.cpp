@@ -29,12 +29,6 @@ void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
     q.LoadQuery(kUnidade, QString::fromLatin1(nome));
 }
 
-TDAODatabase& bancoDoPrincipal()
-{
-    if (!dtmDexModuloPrincipal) throw Exception(QStringLiteral("O módulo de projetos precisa do módulo do pesquisador"));
-    return dtmDexModuloPrincipal->Banco();
-}
-
 // Restores a table's filter (and its controls) when a block ends, also after an error.
 class FiltroGuardado {
 public:
@@ -85,22 +79,19 @@ int ProximoCodigoCoautor(TDataSet& lista, const QString& campo)
 
 // ---- The data module ---------------------------------------------------------------------------------
 
-TdtmDexModuloProjeto::TdtmDexModuloProjeto() : TdtmDexModuloProjeto(bancoDoPrincipal()) {}
-
-TdtmDexModuloProjeto::TdtmDexModuloProjeto(TDAODatabase& banco) : m_banco(banco)
+TdtmDexModuloProjeto::TdtmDexModuloProjeto(TdtmDexModuloPrincipal& pesquisador, TdtmDexModuloProducao& producao)
+    : m_banco(pesquisador.Banco()), m_producao(producao)
 {
-    preparaConsultas(banco);
+    preparaConsultas(m_banco);
     cdsProjetoFinanciamento.SetName(QStringLiteral("cdsProjetoFinanciamento"));
     dexcat::CriaTabela(cdsProjetoFinanciamento, QStringLiteral("Fl_Projeto_Financiador"));
     if (dtmDexModuloCDS_Clones) dtmDexModuloCDS_Clones->cdsProjetoFinanciamento = &cdsProjetoFinanciamento;
-    dtmDexModuloProjeto = this;
 }
 
 TdtmDexModuloProjeto::~TdtmDexModuloProjeto()
 {
     if (dtmDexModuloCDS_Clones && dtmDexModuloCDS_Clones->cdsProjetoFinanciamento == &cdsProjetoFinanciamento)
         dtmDexModuloCDS_Clones->cdsProjetoFinanciamento = nullptr;
-    if (dtmDexModuloProjeto == this) dtmDexModuloProjeto = nullptr;
     for (TtkvDataSet* q : Consultas()) {
         try {
             q->Close();
@@ -328,7 +319,7 @@ void TdtmDexModuloProjeto::ConfirmaProjeto()
         q->CheckBrowseMode();
         q->LimpaAlteracoes();
     }
-    if (dtmDexModuloProducao) dtmDexModuloProducao->PrimeiraCargaCoautores = true;
+    m_producao.PrimeiraCargaCoautores = true;
 }
 
 void TdtmDexModuloProjeto::CancelaProjeto()

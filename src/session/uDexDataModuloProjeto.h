@@ -19,11 +19,14 @@
 // professor's own row carries -1, so a CV without co-authors starts at 1, never 0).
 int ProximoCodigoCoautor(plat::TDataSet& lista, const QString& campo = QStringLiteral("CODE"));
 
+class TdtmDexModuloPrincipal;
+class TdtmDexModuloProducao;
+
 class TdtmDexModuloProjeto {
 public:
-    // On the researcher module's database (it must exist), or on the given one.
-    TdtmDexModuloProjeto();
-    explicit TdtmDexModuloProjeto(TDAODatabase& banco);
+    // On the researcher module's database; confirming a project tells the production module
+    // to reload its co-authors.
+    TdtmDexModuloProjeto(TdtmDexModuloPrincipal& pesquisador, TdtmDexModuloProducao& producao);
     ~TdtmDexModuloProjeto();
     TdtmDexModuloProjeto(const TdtmDexModuloProjeto&) = delete;
     TdtmDexModuloProjeto& operator=(const TdtmDexModuloProjeto&) = delete;
@@ -81,10 +84,11 @@ private:
     void carregaFinanciadoresDoCV();
     void gravaFinanciadores();
     TDAODatabase& m_banco;
+    TdtmDexModuloProducao& m_producao;
     int m_seqProjeto = 0;
     bool m_camposDeclarados = false;
     bool m_financiadoresIniciados = false;   // the funders' starting point was settled
 };
 
-// The module-wide instance (set while one exists).
+// The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexModuloProjeto* dtmDexModuloProjeto;

@@ -1,7 +1,6 @@
 #include "store/uDexArmazem.h"
 
 #include "store/uDexCatalogo.h"
-#include "store/uDexDataModuloClones.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
@@ -304,21 +303,18 @@ void GravaTabelasSessao(const TTabelasSessao& t)
     auto salva = [](TClientDataSet* cds, const char* nome) {
         if (cds) SalvaTabela(*cds, QString::fromLatin1(nome), true);
     };
-    TdtmDexModuloCDS_Clones* c = t.clones;
-    if (c) {
-        c->PreencheInfoGerais();
-        salva(&c->cdsInfoGerais, "Fl_Info_Gerais");
+    if (t.infoGerais) {
+        if (t.preencheInfoGerais) t.preencheInfoGerais();
+        salva(t.infoGerais, "Fl_Info_Gerais");
     }
     copia(t.pesquisador, "En_Recurso_Humano");
-    if (c) salva(&c->cdsFormacaoMaxima, "Fl_Formacao_Maxima");
+    salva(t.formacaoMaxima, "Fl_Formacao_Maxima");
     copia(t.vinculoIES, "En_Vinculo_IES");
     copia(t.professorVisitante, "En_Professor_Visitante");
     copia(t.atuacaoAcademica, "En_Atuacao_Academica");
     copia(t.numeroOrientandos, "En_Numero_Orientados");
-    if (c) {
-        salva(&c->cdsComplNumOrientandos, "Fl_Numero_Orientados_Complemento");
-        salva(&c->cdsOutraAtuacao, "Fl_Outra_Atuacao");
-    }
+    salva(t.complNumOrientandos, "Fl_Numero_Orientados_Complemento");
+    salva(t.outraAtuacao, "Fl_Outra_Atuacao");
     copia(t.treinamento, "En_Treinamento");
     if (t.revisaTreinamentos) t.revisaTreinamentos();
     if (t.gravaProjetos) t.gravaProjetos();

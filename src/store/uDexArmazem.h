@@ -16,7 +16,6 @@
 #include <QString>
 #include <functional>
 
-class TdtmDexModuloCDS_Clones;
 
 // Search modes of CarregaTabela.
 enum TModoBusca : int {
@@ -116,9 +115,11 @@ void AtualizaTabelasReferencia();
 // What the final save writes, in its order. The researcher data module fills this with its
 // queries and the other modules' save steps; a null member or empty step is skipped.
 struct TTabelasSessao {
-    TdtmDexModuloCDS_Clones* clones = nullptr;   // Fl_Info_Gerais (PreencheInfoGerais first),
-                                                 // Fl_Formacao_Maxima, Fl_Numero_Orientados_Complemento,
-                                                 // Fl_Outra_Atuacao
+    std::function<void()> preencheInfoGerais;                // run before Fl_Info_Gerais is saved
+    plat::TClientDataSet* infoGerais = nullptr;               // Fl_Info_Gerais
+    plat::TClientDataSet* formacaoMaxima = nullptr;           // Fl_Formacao_Maxima
+    plat::TClientDataSet* complNumOrientandos = nullptr;      // Fl_Numero_Orientados_Complemento
+    plat::TClientDataSet* outraAtuacao = nullptr;             // Fl_Outra_Atuacao
     plat::TDataSet* pesquisador = nullptr;        // copied as En_Recurso_Humano
     plat::TDataSet* vinculoIES = nullptr;         // En_Vinculo_IES
     plat::TDataSet* professorVisitante = nullptr; // En_Professor_Visitante

@@ -188,12 +188,10 @@ const std::vector<TdtmDexModuloCDS_Clones::TPaisNorva>& TdtmDexModuloCDS_Clones:
 TdtmDexModuloCDS_Clones::TdtmDexModuloCDS_Clones()
 {
     criaTabelas();
-    dtmDexModuloCDS_Clones = this;
 }
 
 TdtmDexModuloCDS_Clones::~TdtmDexModuloCDS_Clones()
 {
-    if (dtmDexModuloCDS_Clones == this) dtmDexModuloCDS_Clones = nullptr;
     // Lookup fields point at sibling tables: drop them before the members go.
     cdsOutraAtuacao.Close();
     cdsOutraAtuacao.RemoveDeclaredFields();
@@ -412,4 +410,13 @@ QString TdtmDexModuloCDS_Clones::NomePaisNorva(const QString& nome) const
     if (nome.isEmpty()) return QStringLiteral("Não Informado");
     const TPaisTexto* p = buscaPais(nome);
     return p ? p->descricao : QStringLiteral("Outro");
+}
+
+void TdtmDexModuloCDS_Clones::PreencheTabelasSessao(TTabelasSessao& t)
+{
+    t.preencheInfoGerais = [this] { PreencheInfoGerais(); };
+    t.infoGerais = &cdsInfoGerais;
+    t.formacaoMaxima = &cdsFormacaoMaxima;
+    t.complNumOrientandos = &cdsComplNumOrientandos;
+    t.outraAtuacao = &cdsOutraAtuacao;
 }

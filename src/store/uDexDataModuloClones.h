@@ -13,6 +13,8 @@
 #include <QString>
 #include <vector>
 
+struct TTabelasSessao;
+
 class TdtmDexModuloCDS_Clones {
 public:
     TdtmDexModuloCDS_Clones();
@@ -55,6 +57,9 @@ public:
     void AbreClones();
     // Empties cdsInfoGerais and inserts its one row from the session values.
     void PreencheInfoGerais();
+    // Its tables in the final save (Fl_Info_Gerais filled first, Fl_Formacao_Maxima, the
+    // supervision complement, Fl_Outra_Atuacao).
+    void PreencheTabelasSessao(TTabelasSessao& t);
     // Appends and posts a row of the current session through cdsCloneOutraAtuacao.
     void NovaOutraAtuacao();
     // Country name (any letter case) -> agency code: "99" for an empty name, "ZZ" when unknown.
@@ -78,5 +83,5 @@ private:
     void preenchePaisesNorva();
 };
 
-// The module-wide instance (set while one exists).
+// The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexModuloCDS_Clones* dtmDexModuloCDS_Clones;

@@ -5,6 +5,8 @@
 #include "support/DataModulesTestSupport.h"
 
 #include "components/utkvGeral.h"
+#include "session/uDexDataModuloInicializacao.h"
+#include "validation/uDexDataModuloErrosAvisos.h"
 
 #include <QSet>
 
@@ -130,7 +132,7 @@ TEST_F(Sessao, HeadlessSessionWritesEverySessionTableOfTheCatalogue)
         if (def.nome == QLatin1String("Producao_EdicaoAnais")) {
             // Written by the event-edition dialog and the proceedings export, not by the load.
             EXPECT_FALSE(existeNaSessao(def.nome));
-            EXPECT_TRUE(m->producao->cdsEdicaoEvento.Active());
+            EXPECT_TRUE(m->Producao().cdsEdicaoEvento.Active());
             continue;
         }
         ASSERT_TRUE(esperado.contains(def.nome)) << "no expectation for " << def.nome.toStdString();
@@ -225,7 +227,7 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
     ASSERT_TRUE(fin->Locate(QStringLiteral("SEQ_PROJETO;SEQ_FINANCIADOR"), QVariantList{1, 1}));
     EXPECT_EQ(fin->FieldByName(QStringLiteral("Nme_Instituicao")).AsString(),
               QStringLiteral("Fundação de Amparo à Pesquisa do Planalto Central"));
-    EXPECT_EQ(m->projeto->cdsProjetoFinanciamento.FieldByName(QStringLiteral("NaturezaFinanciamento")).DataType(), ftString);
+    EXPECT_EQ(m->Projeto().cdsProjetoFinanciamento.FieldByName(QStringLiteral("NaturezaFinanciamento")).DataType(), ftString);
 
     // The CV rows the load relies on were already there: nothing was added.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_TREINAMENTO")), 5);
@@ -238,45 +240,45 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
     ASSERT_EQ(refs->RecordCount(), 44);
     for (refs->First(); !refs->Eof(); refs->Next()) {
         const int seq = refs->FieldByName(QStringLiteral("seq_producao")).AsInteger();
-        EXPECT_EQ(refs->FieldByName(QStringLiteral("referencia")).AsString(), m->producao->MontaReferencia(seq)) << seq;
+        EXPECT_EQ(refs->FieldByName(QStringLiteral("referencia")).AsString(), m->Producao().MontaReferencia(seq)) << seq;
         EXPECT_EQ(refs->FieldByName(QStringLiteral("nro_id_tarq")).AsString(), kCv);
     }
     const QString prof = FormaCitacao(DadosSessao[sesNomeProfessor].toString());
-    EXPECT_EQ(m->producao->MontaReferencia(6),
+    EXPECT_EQ(m->Producao().MontaReferencia(6),
               QStringLiteral("QUINTELA FILHO, J. B.; ") + prof +
                   QStringLiteral(" Modelagem de dados espaço-temporais. Organizado por: Célia Oliveira Franco; Rogério "
                                  "D'Ávila Menezes Tópicos em Geoinformática:ed. 1 ed., Vila Rica d'Anhumas:, Editora "
                                  "Cerrado, 2003, p. 77-104"));
-    EXPECT_EQ(m->producao->MontaReferencia(2),
+    EXPECT_EQ(m->Producao().MontaReferencia(2),
               QStringLiteral("LAVALLÉE, P.-A.; ") + prof +
                   QStringLiteral("; SANT'ANNA, T. A. Learning-based query routing in mobile peer-to-peer databases.  "
                                  "Journal of Distributed Information Systems,  Eastbrook, v. 7, n. 1, p. 101-101, 2003"));
     // The authorship row that stands for the professor (co-author 0) is no co-author.
-    EXPECT_EQ(m->producao->MontaReferencia(15),
+    EXPECT_EQ(m->Producao().MontaReferencia(15),
               prof + QStringLiteral(" Consultoria em modelagem de dados para a Secretaria Municipal de Educação. 2003"));
-    EXPECT_TRUE(m->producao->MontaReferencia(999).isEmpty());
+    EXPECT_TRUE(m->Producao().MontaReferencia(999).isEmpty());
 
     // The researcher module's lookups.
-    EXPECT_EQ(m->principal->NomeAreaConhecimento(QStringLiteral("11030001")),
+    EXPECT_EQ(m->Principal().NomeAreaConhecimento(QStringLiteral("11030001")),
               QStringLiteral("Ciência da Computação (Ciências Exatas e da Terra)"));
-    EXPECT_TRUE(m->principal->NomeAreaConhecimento(QStringLiteral("90100008")).isEmpty());   // great area left out
-    EXPECT_TRUE(m->principal->NomeAreaConhecimento(QString()).isEmpty());
-    EXPECT_EQ(m->principal->cdsTodosAutores.RecordCount(), 13);
-    EXPECT_TRUE(m->principal->dstAutores.Active());   // opened by the initial load
-    EXPECT_EQ(m->principal->dstAutores.RecordCount(), 13);
+    EXPECT_TRUE(m->Principal().NomeAreaConhecimento(QStringLiteral("90100008")).isEmpty());   // great area left out
+    EXPECT_TRUE(m->Principal().NomeAreaConhecimento(QString()).isEmpty());
+    EXPECT_EQ(m->Principal().cdsTodosAutores.RecordCount(), 13);
+    EXPECT_TRUE(m->Principal().dstAutores.Active());   // opened by the initial load
+    EXPECT_EQ(m->Principal().dstAutores.RecordCount(), 13);
     // Training levels: the short course and the improvement course sort first.
-    TClientDataSet& niveis = m->clones->cdsNivelFormacao;
+    TClientDataSet& niveis = m->Clones().cdsNivelFormacao;
     niveis.First();
     EXPECT_EQ(niveis.FieldByName(QStringLiteral("COD_NIVEL_FORM")).AsString(), QStringLiteral("8"));
     niveis.Next();
     EXPECT_EQ(niveis.FieldByName(QStringLiteral("COD_NIVEL_FORM")).AsString(), QStringLiteral("X"));
-    EXPECT_EQ(coluna(m->clones->cdsCloneNivelFormacao, QStringLiteral("Nivel")).first(), QStringLiteral("Aperfeiçoamento"));
+    EXPECT_EQ(coluna(m->Clones().cdsCloneNivelFormacao, QStringLiteral("Nivel")).first(), QStringLiteral("Aperfeiçoamento"));
 }
 
 TEST_F(Sessao, SummaryTotalsPerKindOfTheYear)
 {
     auto m = GeraSessaoDados(db);
-    TtkvDataSet& ind = m->producao->dstDataSetIndicadores;
+    TtkvDataSet& ind = m->Producao().dstDataSetIndicadores;
     AbreConsultaSessao(ind, csNROID | csAno, 1);
     for (const char* c : {"NRO_ID_TARQ", "COD_TIPO_PRODUCAO", "TPO_PRODUCAO", "Nivel3", "Nivel2", "Nivel1", "Predecessor"})
         EXPECT_TRUE(ind.FindField(QString::fromLatin1(c))) << c;
@@ -303,7 +305,7 @@ TEST_F(Sessao, SecondSessionResumesTheProfessorsChoicesWithoutDuplicatingCvRows)
     const QString cvAntes = dump();
     {
         auto m = GeraSessaoDados(db);
-        TdtmDexModuloProducao& p = *m->producao;
+        TdtmDexModuloProducao& p = m->Producao();
         // The selection grid: ticks from the selection, two productions unticked, confirmed.
         p.MarcaSelecionadas();
         TConjuntoTipos filtro = FiltroPadrao();
@@ -322,13 +324,13 @@ TEST_F(Sessao, SecondSessionResumesTheProfessorsChoicesWithoutDuplicatingCvRows)
         p.cdsAutoresDocumento.FieldByName(QStringLiteral("Num_Documento")).SetAsString(cpf);
         p.cdsAutoresDocumento.Post();
         // An other activity corrected on its page.
-        TClientDataSet& oa = m->clones->cdsOutraAtuacao;
+        TClientDataSet& oa = m->Clones().cdsOutraAtuacao;
         ASSERT_TRUE(oa.Locate(QStringLiteral("IdLocal_Atividade"), QStringLiteral("99")));
         oa.Edit();
         oa.FieldByName(QStringLiteral("IdLocal_Atividade")).SetAsString(QStringLiteral("13"));
         oa.Post();
         p.AtualizaCoautores();
-        m->principal->GravaTabelasSessao();
+        m->GravaTabelasSessao();
     }
     const QString cvDepoisPrimeira = dump();
     fechaSessao();
@@ -424,7 +426,7 @@ TEST_F(Sessao, MissingCvRowsAreCreatedOnceWithNumericSequenceNumbers)
 TEST_F(Sessao, TypedDocumentsSurviveEveryRefreshAndNeverLandOnTheWrongPerson)
 {
     auto m = GeraSessaoDados(db);
-    TdtmDexModuloProducao& p = *m->producao;
+    TdtmDexModuloProducao& p = m->Producao();
     TClientDataSet& docs = p.cdsAutoresDocumento;
     EXPECT_EQ(p.TotalAutores(), 10);
     for (const QString& pais : coluna(docs, QStringLiteral("Dsc_PaisNascimento"))) EXPECT_EQ(pais, QStringLiteral("Brasil"));
@@ -475,7 +477,7 @@ TEST_F(Sessao, TypedDocumentsSurviveEveryRefreshAndNeverLandOnTheWrongPerson)
 TEST_F(Sessao, BrazilianCoauthorsDocumentIsAValidCpf)
 {
     auto m = GeraSessaoDados(db);
-    TClientDataSet& docs = m->producao->cdsAutoresDocumento;
+    TClientDataSet& docs = m->Producao().cdsAutoresDocumento;
     TField& numero = docs.FieldByName(QStringLiteral("Num_Documento"));
     ASSERT_TRUE(docs.Locate(QStringLiteral("NME_COAUTOR"), QStringLiteral("Íris Conceição Maçaneiro")));
     EXPECT_TRUE(numero.EditMask().isEmpty());
@@ -515,7 +517,7 @@ TEST_F(Sessao, BrazilianCoauthorsDocumentIsAValidCpf)
 TEST_F(Sessao, KindFilterListsTheYearsProductionsAndKeepsHiddenTicks)
 {
     auto m = GeraSessaoDados(db);
-    TdtmDexModuloProducao& p = *m->producao;
+    TdtmDexModuloProducao& p = m->Producao();
     EXPECT_EQ(p.CodigosTipo().size(), p.NomesTipoPlural().size());
     EXPECT_TRUE(p.CodigosTipo().contains(QStringLiteral("10")));
     EXPECT_FALSE(p.CodigosTipo().contains(QStringLiteral("1Z")));
@@ -577,7 +579,7 @@ TEST_F(Sessao, KindFilterListsTheYearsProductionsAndKeepsHiddenTicks)
     EXPECT_EQ(p.TotalSelecionadas(), 0);
     p.PrimeiraCargaCoautores = true;   // as the selection window's confirm does
     p.AtualizaCoautores();
-    m->principal->GravaTabelasSessao();
+    m->GravaTabelasSessao();
     for (const char* t : {"Fl_Producoes_Selecionadas", "En_Producao_Cientif_Tecnol", "En_Artigo_Trabalho_RH",
                           "Re_CoAutor_Producao_RH", "En_Plv_Chave", "En_CoAutor"})
         EXPECT_EQ(sessao(QString::fromLatin1(t))->RecordCount(), 0) << t;
@@ -600,7 +602,7 @@ TEST_F(Sessao, ThesisLinksMarkTheirSelectedProductions)
         SalvaTabela(v, QStringLiteral("Fl_Vinculo_Trabalho_Conclusao"), true);
     }
     auto m = GeraSessaoDados(db);
-    TClientDataSet& s = m->producao->cdsProducoesSelecionadas;
+    TClientDataSet& s = m->Producao().cdsProducoesSelecionadas;
     QStringList sim;
     for (s.First(); !s.Eof(); s.Next())
         if (s.FieldByName(QStringLiteral("TeseAssociada")).AsString() == QLatin1String("Sim"))
@@ -624,15 +626,15 @@ TEST_F(Sessao, TablesCopiedWhileARowIsBeingEditedGetTheEdit)
         const char* sqlCv;   // counts the CV rows that hold the value (1 expected); null for store tables
     };
     const Caso casos[] = {
-        {"counts", &m->principal->dstNumeroOrientandos, "En_Numero_Orientados", "NRO_DOUTORADO", 7,
+        {"counts", &m->Principal().dstNumeroOrientandos, "En_Numero_Orientados", "NRO_DOUTORADO", 7,
          "SELECT COUNT(*) FROM EN_NUMERO_ORIENTADOS WHERE NRO_DOUTORADO = 7"},
-        {"researcher", &m->principal->dstPesquisador, "En_Recurso_Humano", "NME_PAI", QStringLiteral("Aurélio Prates"),
+        {"researcher", &m->Principal().dstPesquisador, "En_Recurso_Humano", "NME_PAI", QStringLiteral("Aurélio Prates"),
          "SELECT COUNT(*) FROM EN_RECURSO_HUMANO WHERE NME_PAI = 'Aurélio Prates'"},
-        {"project", &m->projeto->dstProjetoPesquisa, "En_Projeto_PPG", "TXT_NOME_PROJETO", QStringLiteral("Novo nome"),
+        {"project", &m->Projeto().dstProjetoPesquisa, "En_Projeto_PPG", "TXT_NOME_PROJETO", QStringLiteral("Novo nome"),
          "SELECT COUNT(*) FROM EN_PROJETO_PPG WHERE TXT_NOME_PROJETO = 'Novo nome'"},
-        {"co-author documents", &m->producao->cdsAutoresDocumento, "Fl_CoAutor_Documento", "Num_Documento",
+        {"co-author documents", &m->Producao().cdsAutoresDocumento, "Fl_CoAutor_Documento", "Num_Documento",
          QStringLiteral("52998224725"), nullptr},
-        {"teaching load", &m->clones->cdsComplNumOrientandos, "Fl_Numero_Orientados_Complemento", "CARGA_HORARIA_ANUAL",
+        {"teaching load", &m->Clones().cdsComplNumOrientandos, "Fl_Numero_Orientados_Complemento", "CARGA_HORARIA_ANUAL",
          320, nullptr},
     };
     for (const Caso& c : casos) {
@@ -640,7 +642,7 @@ TEST_F(Sessao, TablesCopiedWhileARowIsBeingEditedGetTheEdit)
         c.tabela->Edit();
         c.tabela->FieldByName(QString::fromLatin1(c.campo)).SetAsVariant(c.valor);
     }
-    m->principal->GravaTabelasSessao();
+    m->GravaTabelasSessao();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(c.tabela->State(), dsBrowse);
@@ -671,13 +673,13 @@ TEST_F(Sessao, HighestDegreeAtTheProgrammesInstitutionAndTheAreaTheProfessorCorr
     EXPECT_EQ(fm->FieldByName(QStringLiteral("NME_AREA_CONHEC")).AsString(), QStringLiteral("Ciência da Computação"));
 
     // The professor corrects the area; the next build keeps it, also when run twice.
-    TClientDataSet& t = m->clones->cdsFormacaoMaxima;
+    TClientDataSet& t = m->Clones().cdsFormacaoMaxima;
     t.Edit();
     t.FieldByName(QStringLiteral("NME_AREA_CONHEC")).SetAsString(QStringLiteral("Banco de Dados"));
     t.FieldByName(QStringLiteral("COD_AREA_CONHEC")).SetAsString(QStringLiteral("11030311"));
     t.Post();
-    m->principal->MontaFormacaoMaxima();
-    m->principal->MontaFormacaoMaxima();
+    m->Principal().MontaFormacaoMaxima();
+    m->Principal().MontaFormacaoMaxima();
     fm = sessao(QStringLiteral("Fl_Formacao_Maxima"));
     ASSERT_EQ(fm->RecordCount(), 1);
     EXPECT_EQ(fm->FieldByName(QStringLiteral("COD_NIVEL_FORM")).AsString(), QStringLiteral("3"));
@@ -686,7 +688,7 @@ TEST_F(Sessao, HighestDegreeAtTheProgrammesInstitutionAndTheAreaTheProfessorCorr
 
     // Without any concluded degree: a single placeholder row.
     db.ExecSQL(QStringLiteral("DELETE FROM EN_FORMACAO WHERE NRO_ID_TARQ = '1184420937716603'"));
-    m->principal->MontaFormacaoMaxima();
+    m->Principal().MontaFormacaoMaxima();
     fm = sessao(QStringLiteral("Fl_Formacao_Maxima"));
     ASSERT_EQ(fm->RecordCount(), 1);
     EXPECT_EQ(fm->FieldByName(QStringLiteral("Seq_Form")).AsInteger(), 0);
@@ -699,11 +701,11 @@ TEST_F(Sessao, UpdateDateIsStampedAndPendingCountsPosted)
 {
     auto m = GeraSessaoDados(db);
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
-    m->principal->dstNumeroOrientandos.First();
-    m->principal->dstNumeroOrientandos.Edit();
-    m->principal->dstNumeroOrientandos.FieldByName(QStringLiteral("NRO_TUTORIA")).SetAsInteger(5);
-    m->principal->AtualizaDataCurriculo();
-    EXPECT_EQ(m->principal->dstNumeroOrientandos.State(), dsBrowse);
+    m->Principal().dstNumeroOrientandos.First();
+    m->Principal().dstNumeroOrientandos.Edit();
+    m->Principal().dstNumeroOrientandos.FieldByName(QStringLiteral("NRO_TUTORIA")).SetAsInteger(5);
+    m->Principal().AtualizaDataCurriculo();
+    EXPECT_EQ(m->Principal().dstNumeroOrientandos.State(), dsBrowse);
     const QString texto =
         valor(QStringLiteral("SELECT DTA_ATUALIZACAO_CURRICULO FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ='7730512946813827'"))
             .toString();
@@ -712,7 +714,7 @@ TEST_F(Sessao, UpdateDateIsStampedAndPendingCountsPosted)
     EXPECT_GE(gravada, antes);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_NUMERO_ORIENTADOS WHERE NRO_TUTORIA = 5")), 1);
     // Supervision counts stay within 0 to 99.
-    TtkvDataSet& n = m->principal->dstNumeroOrientandos;
+    TtkvDataSet& n = m->Principal().dstNumeroOrientandos;
     n.Edit();
     EXPECT_THROW(n.FieldByName(QStringLiteral("NRO_OUTROS")).SetAsInteger(100), EAbort);
     EXPECT_EQ(mensagens.textos.last(), QStringLiteral("O valor deve estar compreendido entre 0 e 99."));
@@ -742,7 +744,7 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
         if (c.preparo) cv.executa(QString::fromLatin1(c.preparo));
         Mensagens msgs;
         auto m = GeraSessaoDados(cv.db);
-        TdtmDexModuloProjeto& pj = *m->projeto;
+        TdtmDexModuloProjeto& pj = m->Projeto();
         const QVariantList chave{kCv, 2, 4};
         const int antes = cv.valor(QStringLiteral("SELECT COUNT(*) FROM EN_PROJETO_PPG")).toInt();
 
@@ -760,7 +762,7 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
         EXPECT_EQ(cv.valor(QStringLiteral("SELECT COUNT(*) FROM EN_PROJETO_PPG")).toInt(), antes);
 
         // Confirmed, it stays; the co-author table is rebuilt at the next refresh.
-        m->producao->PrimeiraCargaCoautores = false;
+        m->Producao().PrimeiraCargaCoautores = false;
         pj.EditaProjeto(chave, false);
         TtkvDataSet& p = pj.dstProjetoPesquisa;
         p.Edit();
@@ -770,7 +772,7 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
         EXPECT_TRUE(pj.ValidaProjeto());
         pj.ConfirmaProjeto();
         pj.FechaProjeto();
-        EXPECT_TRUE(m->producao->PrimeiraCargaCoautores);
+        EXPECT_TRUE(m->Producao().PrimeiraCargaCoautores);
         EXPECT_EQ(cv.valor(QStringLiteral("SELECT TXT_NOME_PROJETO FROM EN_PROJETO_PPG WHERE SEQ_FUNCAO_ATIV = 4 AND SEQ_PROJETO = %1").arg(c.numero)),
                   QVariant(QStringLiteral("Projeto novo")));
         // Editing it and cancelling puts the old values back.
@@ -794,8 +796,8 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
 TEST_F(Sessao, ProjectLinksAndFundersOfTheOpenProject)
 {
     auto m = GeraSessaoDados(db);
-    TdtmDexModuloProjeto& pj = *m->projeto;
-    TdtmDexModuloProducao& p = *m->producao;
+    TdtmDexModuloProjeto& pj = m->Projeto();
+    TdtmDexModuloProducao& p = m->Producao();
     pj.EditaProjeto({kCv, 2, 4, 1}, true);
     EXPECT_EQ(coluna(pj.dstProjetoProducao, QStringLiteral("SEQ_PRODUCAO")), (QStringList{"1", "3", "12"}));
     EXPECT_EQ(coluna(pj.dstProjetoTese, QStringLiteral("SEQ_PRODUCAO")), QStringList{"35"});
@@ -919,13 +921,13 @@ TEST_F(Sessao, GravaProjetosWritesBackOnlyTheFundersOfTheYearsProjects)
         Mensagens msgs;
         auto m = GeraSessaoDados(cv.db);
         EXPECT_EQ(financiadores(cv), original);
-        c.edita(*m->projeto);
+        c.edita(m->Projeto());
         const int memoria = [&] {
-            TClientDataSet& t = m->projeto->cdsProjetoFinanciamento;
+            TClientDataSet& t = m->Projeto().cdsProjetoFinanciamento;
             t.SetFiltered(false);
             return t.RecordCount();
         }();
-        m->principal->GravaTabelasSessao();
+        m->GravaTabelasSessao();
         EXPECT_EQ(financiadores(cv), c.cv);
         EXPECT_EQ(msgs.textos.size(), c.mensagens) << msgs.textos.join(QLatin1String(" | ")).toStdString();
         if (c.mensagens) {
@@ -938,6 +940,57 @@ TEST_F(Sessao, GravaProjetosWritesBackOnlyTheFundersOfTheYearsProjects)
         EXPECT_EQ(fl.RecordCount(), memoria);
         ASSERT_TRUE(CarregaTabela(en, QStringLiteral("En_Projeto_Financiador"), mbSessao, false));
         EXPECT_EQ(en.RecordCount(), c.cv.size());
-        EXPECT_EQ(m->projeto->cdsProjetoFinanciamento.RecordCount(), memoria);
+        EXPECT_EQ(m->Projeto().cdsProjetoFinanciamento.RecordCount(), memoria);
     }
+}
+
+// ---- The session object ------------------------------------------------------------------------------
+
+TEST_F(Sessao, SessionObjectSetsTheModuleReferencesWhileItOwnsTheModules)
+{
+    using M = TModulosSessao::TModulo;
+    {
+        TModulosSessao s(&db);
+        EXPECT_EQ(dtmDexModuloPrincipal, &s.Principal());
+        EXPECT_FALSE(s.Existe(M::Producao));
+        EXPECT_THROW(s.Producao(), plat::Exception);
+        // Projects need production as a partner.
+        EXPECT_THROW(s.Cria(M::Projeto), plat::Exception);
+        EXPECT_EQ(dtmDexModuloProjeto, nullptr);
+
+        s.CriaModulos();
+        EXPECT_EQ(dtmDexDataModuloInicializacao, &s.Inicializacao());
+        EXPECT_EQ(dtmDexModuloCDS_Clones, &s.Clones());
+        EXPECT_EQ(dtmDexModuloProducao, &s.Producao());
+        EXPECT_EQ(dtmDexModuloProjeto, &s.Projeto());
+        EXPECT_EQ(dtmDexModuloErrosAvisos, &s.Erros());
+        // Created once: a second call keeps the module.
+        TdtmDexModuloProducao* antes = &s.Producao();
+        s.Cria(M::Producao);
+        EXPECT_EQ(&s.Producao(), antes);
+
+        s.LiberaModulos();
+        for (M m : {M::Inicializacao, M::Clones, M::Producao, M::Projeto, M::Erros}) EXPECT_FALSE(s.Existe(m));
+        EXPECT_EQ(dtmDexDataModuloInicializacao, nullptr);
+        EXPECT_EQ(dtmDexModuloCDS_Clones, nullptr);
+        EXPECT_EQ(dtmDexModuloProducao, nullptr);
+        EXPECT_EQ(dtmDexModuloProjeto, nullptr);
+        EXPECT_EQ(dtmDexModuloErrosAvisos, nullptr);
+        EXPECT_EQ(dtmDexModuloPrincipal, &s.Principal());
+    }
+    EXPECT_EQ(dtmDexModuloPrincipal, nullptr);
+}
+
+TEST_F(Sessao, TheErrorCheckSavesTheWholeSessionThroughTheSessionObject)
+{
+    TModulosSessao s(&db);
+    s.CriaModulos();
+    s.CargaInicial();
+    s.PrimeiraExibicao();
+    ASSERT_FALSE(existeNaSessao(QStringLiteral("Fl_Producoes_Selecionadas")));
+    ASSERT_TRUE(s.Erros().GravaSessao);
+    s.Erros().GravaSessao();
+    for (const char* t : {"Fl_Info_Gerais", "En_Recurso_Humano", "Fl_Outra_Atuacao", "En_Treinamento",
+                          "Fl_Producoes_Selecionadas", "Fl_Producoes_Nao_Selecionadas"})
+        EXPECT_TRUE(existeNaSessao(QString::fromLatin1(t))) << t;
 }

@@ -105,7 +105,7 @@ protected:
     int conta(const QString& sql) { return db.SelectValue(sql).toInt(); }
     bool inicia()
     {
-        TdtmDexDataModuloInicializacao ini(&db);
+        TdtmDexDataModuloInicializacao ini(db);
         return ini.IniciaSessao();
     }
     QString tabelas() const { return m_inst->path() + QStringLiteral("/Tabelas/"); }

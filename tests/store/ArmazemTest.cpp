@@ -679,7 +679,7 @@ TEST(GravaTabelasSessao, WritesTheSessionInOrderWithTheHourglass)
         return r;
     };
     TTabelasSessao t;
-    t.clones = &clones;
+    clones.PreencheTabelasSessao(t);
     t.pesquisador = pesquisador.get();
     t.vinculoIES = vinculo.get();
     t.professorVisitante = visitante.get();

@@ -43,7 +43,6 @@ TEST(Clones, EveryTableIsUsableBeforeAnythingIsLoaded)
 {
     PastasTemporarias pastas;
     TdtmDexModuloCDS_Clones m;
-    EXPECT_EQ(dtmDexModuloCDS_Clones, &m);
     for (TClientDataSet* t : m.Tabelas()) {
         EXPECT_TRUE(t->Active()) << t->Name().toStdString();
         EXPECT_GT(t->FieldCount(), 0) << t->Name().toStdString();
@@ -56,15 +55,6 @@ TEST(Clones, EveryTableIsUsableBeforeAnythingIsLoaded)
     // An empty session header can be filled and saved at once.
     m.PreencheInfoGerais();
     EXPECT_NO_THROW(SalvaTabela(m.cdsInfoGerais, QStringLiteral("Fl_Info_Gerais"), true));
-}
-
-TEST(Clones, ModuleReferenceIsClearedWithTheModule)
-{
-    {
-        TdtmDexModuloCDS_Clones m;
-        EXPECT_EQ(dtmDexModuloCDS_Clones, &m);
-    }
-    EXPECT_EQ(dtmDexModuloCDS_Clones, nullptr);
 }
 
 TEST(Clones, AgencyCountryListIsBuiltInInOrder)

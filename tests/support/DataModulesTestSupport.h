@@ -10,6 +10,7 @@
 #include "store/uDexCatalogo.h"
 #include "store/uDexDataModuloClones.h"
 #include "session/uDexDataModuloPrincipal.h"
+#include "session/uDexModulosSessao.h"
 #include "session/uDexDataModuloProducao.h"
 #include "session/uDexDataModuloProjeto.h"
 #include "platform/FileOps.h"
