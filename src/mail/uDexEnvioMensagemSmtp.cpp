@@ -1,8 +1,11 @@
 #include "mail/uDexEnvioMensagemSmtp.h"
 
+#include "platform/Windows1252.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -10,7 +13,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,10 +78,11 @@ QByteArray textoCabecalho(const QString& texto, int usados)
     return palavrasCodificadas(texto).join("\r\n ");
 }
 
-// A display name: a quoted string when ASCII, else encoded words.
+// A display name: a quoted string when ASCII, else encoded words. A name that holds "=?" goes
+// as encoded words too: inside a quoted string many mail programs would decode it.
 QByteArray nomeCabecalho(const QString& nome)
 {
-    if (asciiVisivel(nome) && nome.size() <= 60) {
+    if (asciiVisivel(nome) && nome.size() <= 60 && !nome.contains(QLatin1String("=?"))) {
         QByteArray q = nome.toLatin1();
         q.replace('\\', "\\\\").replace('"', "\\\"");
         return '"' + q + '"';
@@ -105,6 +114,13 @@ QByteArray parametroNome(const char* parametro, const QString& nome)
 // ---------------------------------------------------------------------------------------
 // Addresses
 
+// Limits of the mail standard: an address travels as the path "<local@domain>" of at most
+// 256 octets, a local part of at most 64 and a domain of at most 255 (labels of 63).
+constexpr int kMaxParteLocal = 64;
+constexpr int kMaxDominio = 255;
+constexpr int kMaxRotulo = 63;
+constexpr int kMaxEndereco = 254;
+
 bool enderecoValido(const QString& e)
 {
     if (e.isEmpty() || !asciiVisivel(e)) return false;
@@ -117,10 +133,91 @@ bool enderecoValido(const QString& e)
         && !dominio.contains(QLatin1String(".."));
 }
 
+// Whether a well-formed address also fits the standard's limits.
+bool enderecoCabe(const QString& e)
+{
+    const qsizetype arroba = e.indexOf(QLatin1Char('@'));
+    if (e.size() > kMaxEndereco || arroba > kMaxParteLocal || e.size() - arroba - 1 > kMaxDominio) return false;
+    for (const QString& rotulo : e.mid(arroba + 1).split(QLatin1Char('.')))
+        if (rotulo.size() > kMaxRotulo) return false;
+    return true;
+}
+
 EDexCampoMensagem enderecoInvalido(const QString& campo, const QString& item)
 {
     return EDexCampoMensagem(QStringLiteral("O campo \"%1\" contém um endereço de e-mail inválido: \"%2\".")
-                                 .arg(campo, item));
+                                 .arg(campo, TextoImprimivel(item)));
+}
+
+EDexCampoMensagem enderecoLongo(const QString& campo, const QString& endereco)
+{
+    return EDexCampoMensagem(QStringLiteral("O campo \"%1\" contém um endereço de e-mail longo demais: \"%2\" "
+                                            "(até %3 caracteres antes de @, %4 no domínio e %5 no endereço inteiro).")
+                                 .arg(campo, TextoImprimivel(endereco.left(80) + (endereco.size() > 80 ? QStringLiteral("...") : QString())))
+                                 .arg(kMaxParteLocal).arg(kMaxDominio).arg(kMaxEndereco));
+}
+
+bool controle(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// The text of the encoded words of RFC 2047 in a name ("=?charset?B|Q?text?="), blanks between
+// two encoded words dropped. nullopt when a word names a character set we cannot read.
+std::optional<QString> decodificaPalavras(const QString& nome)
+{
+    static const QRegularExpression palavra(QStringLiteral(R"(=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=)"));
+    QString r;
+    qsizetype fim = 0;
+    bool anteriorCodificada = false;
+    for (auto it = palavra.globalMatch(nome); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString entre = nome.mid(fim, m.capturedStart() - fim);
+        if (!(anteriorCodificada && entre.trimmed().isEmpty())) r += entre;
+        const QByteArray texto = m.captured(3).toLatin1();
+        QByteArray bytes;
+        if (m.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0) {
+            const auto b = QByteArray::fromBase64Encoding(texto, QByteArray::AbortOnBase64DecodingErrors);
+            if (!b) return std::nullopt;
+            bytes = *b;
+        } else {
+            for (qsizetype k = 0; k < texto.size(); ++k) {
+                if (texto[k] == '_') bytes += ' ';
+                else if (texto[k] == '=' && k + 2 < texto.size() && isxdigit(uchar(texto[k + 1])) && isxdigit(uchar(texto[k + 2]))) {
+                    bytes += char(texto.mid(k + 1, 2).toInt(nullptr, 16));
+                    k += 2;
+                } else bytes += texto[k];
+            }
+        }
+        const QString conjunto = m.captured(1).section(QLatin1Char('*'), 0, 0).toLower();
+        if (conjunto == QLatin1String("utf-8") || conjunto == QLatin1String("utf8") || conjunto == QLatin1String("us-ascii"))
+            r += QString::fromUtf8(bytes);
+        else if (conjunto == QLatin1String("iso-8859-1") || conjunto == QLatin1String("latin1"))
+            r += QString::fromLatin1(bytes);
+        else if (conjunto == QLatin1String("windows-1252") || conjunto == QLatin1String("cp1252"))
+            r += plat::DeWindows1252(bytes);
+        else
+            return std::nullopt;
+        fim = m.capturedEnd();
+        anteriorCodificada = true;
+    }
+    return r + nome.mid(fim);
+}
+
+// A display name as mail programs will show it. A name written as encoded words is taken by
+// its decoded text (and encoded again when sent), so that what it says is what is checked:
+// control characters, a line break that would add a header among them, are refused.
+QString nomeExibicao(const QString& campo, const QString& nome)
+{
+    const std::optional<QString> texto = decodificaPalavras(nome);
+    if (!texto)
+        throw EDexCampoMensagem(QStringLiteral("O campo \"%1\" contém um nome codificado que não pode ser lido: \"%2\".")
+                                    .arg(campo, TextoImprimivel(nome)));
+    for (char32_t c : texto->toStdU32String())
+        if (controle(c))
+            throw EDexCampoMensagem(QStringLiteral("O campo \"%1\" contém um nome com caracteres de controle: \"%2\".")
+                                        .arg(campo, TextoImprimivel(*texto)));
+    return *texto;
 }
 
 TDexEnderecoCorreio analisaItem(const QString& campo, const QString& item)
@@ -142,9 +239,10 @@ TDexEnderecoCorreio analisaItem(const QString& campo, const QString& item)
             }
             nome = semEscape;
         }
-        r.Nome = nome;
+        r.Nome = nomeExibicao(campo, nome);
     }
     if (!enderecoValido(r.Endereco)) throw enderecoInvalido(campo, item);
+    if (!enderecoCabe(r.Endereco)) throw enderecoLongo(campo, r.Endereco);
     return r;
 }
 
@@ -172,19 +270,50 @@ void acrescenta(Lista& l, const QByteArray& linha)
     l.reset(n);
 }
 
+// A header field whose every line (folds included) keeps within the 998 characters mail allows.
+void acrescentaCampo(Lista& l, const QString& campo, const QByteArray& campoCabecalho)
+{
+    constexpr qsizetype kMaxLinhaCabecalho = 998;
+    for (const QByteArray& linha : campoCabecalho.split('\n'))
+        if (linha.size() - (linha.endsWith('\r') ? 1 : 0) > kMaxLinhaCabecalho)
+            throw EDexCampoMensagem(QStringLiteral("O campo \"%1\" é longo demais para o cabeçalho da mensagem "
+                                                   "(linhas de até %2 caracteres).").arg(campo).arg(kMaxLinhaCabecalho));
+    acrescenta(l, campoCabecalho);
+}
+
 // What the server said and what we said last, for the error text.
 // The first refusal is kept: after it the client still says QUIT and gets "221 Bye".
 struct Conversa {
+    using Relogio = std::chrono::steady_clock;
     QByteArray respostaAtual;   // lines of a reply still arriving
     QString ultimaResposta;     // last complete reply
     QByteArray ultimoComando;
     QString recusa;             // first reply with a 4xx or 5xx code
     QByteArray comandoRecusado; // the command it answered (empty: the greeting)
+    bool corpoIniciado = false;      // the server said 354: the message itself is on its way
+    bool respostaAposCorpo = false;  // and it answered again after that
+    Relogio::time_point atividade = Relogio::now();   // last byte sent or received
+    curl_socket_t socket = CURL_SOCKET_BAD;             // the connection's socket while open
 };
+
+int socketAberto(void* usuario, curl_socket_t s, curlsocktype)
+{
+    static_cast<Conversa*>(usuario)->socket = s;
+    return CURL_SOCKOPT_OK;
+}
+
+int fechaSocket(void* usuario, curl_socket_t s)
+{
+    auto* c = static_cast<Conversa*>(usuario);
+    if (c->socket == s) c->socket = CURL_SOCKET_BAD;
+    return ::close(s);
+}
 
 int depura(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* usuario)
 {
     auto* c = static_cast<Conversa*>(usuario);
+    if (tipo == CURLINFO_HEADER_OUT || tipo == CURLINFO_HEADER_IN || tipo == CURLINFO_DATA_OUT || tipo == CURLINFO_DATA_IN)
+        c->atividade = Conversa::Relogio::now();
     const QByteArray texto(dados, qsizetype(tamanho));
     if (tipo == CURLINFO_HEADER_OUT) {
         c->ultimoComando = texto.trimmed();
@@ -197,6 +326,8 @@ int depura(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* usuario
             if (l.size() < 4 || l[3] != '-') {
                 c->ultimaResposta = QString::fromUtf8(c->respostaAtual);
                 c->respostaAtual.clear();
+                if (c->corpoIniciado) c->respostaAposCorpo = true;
+                if (l.startsWith("354")) c->corpoIniciado = true;
                 if (c->recusa.isEmpty() && (l.startsWith('4') || l.startsWith('5'))) {
                     c->recusa = c->ultimaResposta;
                     c->comandoRecusado = c->ultimoComando;
@@ -222,7 +353,9 @@ QByteArray hostParaUrl(const QString& servidor)
     return ipv6 ? '[' + h + ']' : h;
 }
 
-QString descricaoFalha(CURLcode codigo, const Conversa& conversa, const TDexMensagemCorreio& m, const QString& servidor)
+// The text of a failed send; `resposta` gets the server's reply worth quoting, if any.
+QString descricaoFalha(CURLcode codigo, const Conversa& conversa, const TDexMensagemCorreio& m, const QString& servidor,
+                       QString& resposta)
 {
     const QString onde = QStringLiteral("%1 (porta %2)").arg(servidor).arg(m.Porta);
     const QByteArray comando = conversa.recusa.isEmpty() ? conversa.ultimoComando : conversa.comandoRecusado;
@@ -231,28 +364,59 @@ QString descricaoFalha(CURLcode codigo, const Conversa& conversa, const TDexMens
         const qsizetype a = comando.indexOf('<'), b = comando.lastIndexOf('>');
         return a >= 0 && b > a ? QString::fromUtf8(comando.mid(a + 1, b - a - 1)) : QString();
     };
+    // Waiting for the reply to the message itself: the server has the message but never said
+    // whether it took it.
+    const bool semConfirmacao = conversa.corpoIniciado && !conversa.respostaAposCorpo;
+    resposta = conversa.recusa;
     switch (codigo) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Não foi possível encontrar o servidor de e-mail \"%1\".").arg(servidor);
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("Não foi possível conectar ao servidor de e-mail %1.").arg(onde);
-    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_OPERATION_TIMEDOUT: {
+        const qint64 segundos = std::chrono::duration_cast<std::chrono::seconds>(
+                                    Conversa::Relogio::now() - conversa.atividade + std::chrono::milliseconds(500)).count();
+        if (semConfirmacao)
+            return QStringLiteral("O servidor de e-mail %1 recebeu a mensagem mas não confirmou o recebimento: o envio foi "
+                                  "abandonado após %2 s sem resposta, e a mensagem pode não ter sido entregue.")
+                .arg(onde).arg(segundos);
         return conversa.ultimaResposta.isEmpty() && conversa.ultimoComando.isEmpty()
             ? QStringLiteral("O servidor de e-mail %1 não respondeu no tempo limite.").arg(onde)
             : QStringLiteral("O servidor de e-mail %1 deixou de responder no tempo limite.").arg(onde);
+    }
     case CURLE_ABORTED_BY_CALLBACK:
+        resposta.clear();
         return QStringLiteral("O envio da mensagem foi cancelado.");
     default:
         break;
     }
-    if (cmd.startsWith("MAIL FROM"))
-        return QStringLiteral("O servidor de e-mail %1 recusou o remetente \"%2\".").arg(onde, argumento());
-    if (cmd.startsWith("RCPT TO"))
-        return QStringLiteral("O servidor de e-mail %1 recusou o destinatário \"%2\".").arg(onde, argumento());
-    if (cmd.startsWith("DATA"))
-        return QStringLiteral("O servidor de e-mail %1 recusou a mensagem.").arg(onde);
-    if (cmd.startsWith("EHLO") || cmd.startsWith("HELO") || (!conversa.recusa.isEmpty() && cmd.isEmpty()))
-        return QStringLiteral("O servidor de e-mail %1 recusou a conexão.").arg(onde);
+    if (!conversa.recusa.isEmpty()) {
+        if (cmd.startsWith("MAIL FROM"))
+            return QStringLiteral("O servidor de e-mail %1 recusou o remetente \"%2\".").arg(onde, argumento());
+        if (cmd.startsWith("RCPT TO"))
+            return QStringLiteral("O servidor de e-mail %1 recusou o destinatário \"%2\".").arg(onde, argumento());
+        if (cmd.startsWith("DATA"))
+            return QStringLiteral("O servidor de e-mail %1 recusou a mensagem.").arg(onde);
+        if (cmd.startsWith("EHLO") || cmd.startsWith("HELO") || cmd.isEmpty())
+            return QStringLiteral("O servidor de e-mail %1 recusou a conexão.").arg(onde);
+    }
+    switch (codigo) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_UPLOAD_FAILED:
+        // The server closed the connection (or it broke) without refusing anything.
+        if (conversa.corpoIniciado)
+            return semConfirmacao
+                ? QStringLiteral("A conexão com o servidor de e-mail %1 foi perdida durante o envio da mensagem; "
+                                 "o servidor não confirmou o recebimento.").arg(onde)
+                : QStringLiteral("A conexão com o servidor de e-mail %1 foi perdida depois do envio da mensagem.").arg(onde);
+        return QStringLiteral("A conexão com o servidor de e-mail %1 foi perdida antes do envio da mensagem.").arg(onde);
+    default:
+        break;
+    }
+    if (resposta.isEmpty()) resposta = conversa.ultimaResposta;
     return QStringLiteral("Falha na comunicação com o servidor de e-mail %1.").arg(onde);
 }
 
@@ -314,9 +478,19 @@ QList<TDexEnderecoCorreio> AnalisaEnderecos(const QString& lista, const QString&
     return r;
 }
 
-void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* cancelado)
+namespace {
+
+// The fields of a message once checked, and the server's URL.
+struct CamposCorreio {
+    QList<TDexEnderecoCorreio> para;
+    QString de;
+    QString nomeRemetente;
+    QString servidor;
+    std::unique_ptr<CURLU, ApagaUrl> url;
+};
+
+CamposCorreio verificaCampos(const TDexMensagemCorreio& m)
 {
-    // Everything is checked, and the file read, before the server is contacted.
     recusaQuebras(kCampoDe, m.De);
     recusaQuebras(kCampoUsuario, m.NomeUsuario);
     recusaQuebras(kCampoPara, m.Para);
@@ -324,31 +498,56 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
     recusaQuebras(kCampoAnexo, m.Anexo);
     recusaQuebras(kCampoServidor, m.Servidor);
 
-    const QList<TDexEnderecoCorreio> para = AnalisaEnderecos(m.Para, kCampoPara);
-    if (para.isEmpty()) throw EDexCampoMensagem(QStringLiteral("Falta preencher o campo do destinatário"));
+    CamposCorreio c;
+    c.para = AnalisaEnderecos(m.Para, kCampoPara);
+    if (c.para.isEmpty()) throw EDexCampoMensagem(QStringLiteral("Falta preencher o campo do destinatário"));
     if (m.De.trimmed().isEmpty()) throw EDexCampoMensagem(QStringLiteral("Falta preencher o campo do remetente"));
-    const QString de = m.De.trimmed();
-    if (!enderecoValido(de)) throw enderecoInvalido(kCampoDe, m.De);
-    const QString servidor = m.Servidor.trimmed();
-    if (servidor.isEmpty())
+    c.de = m.De.trimmed();
+    if (!enderecoValido(c.de)) throw enderecoInvalido(kCampoDe, m.De);
+    if (!enderecoCabe(c.de)) throw enderecoLongo(kCampoDe, c.de);
+    c.nomeRemetente = nomeExibicao(kCampoUsuario, m.NomeUsuario.trimmed());
+    c.servidor = m.Servidor.trimmed();
+    if (c.servidor.isEmpty())
         throw EDexCampoMensagem(QStringLiteral("Falta preencher o campo do servidor de e-mail de saída (SMTP)."));
     if (m.Porta < 1 || m.Porta > 65535)
         throw EDexCampoMensagem(QStringLiteral("Porta do servidor de e-mail inválida: %1.").arg(m.Porta));
 
     iniciaCurl();
-    std::unique_ptr<CURLU, ApagaUrl> url(curl_url());
-    if (!url) throw EDexEnvioMensagem(QStringLiteral("Memória insuficiente para montar a mensagem."));
+    c.url.reset(curl_url());
+    if (!c.url) throw EDexEnvioMensagem(QStringLiteral("Memória insuficiente para montar a mensagem."));
     // The host goes in as a URL part of its own: nothing typed there can change the
     // scheme, port, user or path of the connection.
-    if (curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK
-        || curl_url_set(url.get(), CURLUPART_HOST, hostParaUrl(servidor).constData(), 0) != CURLUE_OK)
-        throw EDexCampoMensagem(QStringLiteral("O servidor de e-mail \"%1\" não é um nome de servidor válido.").arg(servidor));
-    if (curl_url_set(url.get(), CURLUPART_PORT, QByteArray::number(m.Porta).constData(), 0) != CURLUE_OK)
+    if (curl_url_set(c.url.get(), CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK
+        || curl_url_set(c.url.get(), CURLUPART_HOST, hostParaUrl(c.servidor).constData(), 0) != CURLUE_OK)
+        throw EDexCampoMensagem(QStringLiteral("O servidor de e-mail \"%1\" não é um nome de servidor válido.")
+                                    .arg(TextoImprimivel(c.servidor)));
+    if (curl_url_set(c.url.get(), CURLUPART_PORT, QByteArray::number(m.Porta).constData(), 0) != CURLUE_OK)
         throw EDexCampoMensagem(QStringLiteral("Porta do servidor de e-mail inválida: %1.").arg(m.Porta));
+    return c;
+}
+
+} // namespace
+
+void VerificaCamposCorreio(const TDexMensagemCorreio& mensagem)
+{
+    (void)verificaCampos(mensagem);
+}
+
+void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* cancelado)
+{
+    // Everything is checked, and the file read, before the server is contacted.
+    CamposCorreio campos = verificaCampos(m);
+    const QList<TDexEnderecoCorreio>& para = campos.para;
+    const QString& de = campos.de;
+    const QString& nomeRemetente = campos.nomeRemetente;
+    const QString& servidor = campos.servidor;
+    std::unique_ptr<CURLU, ApagaUrl> url = std::move(campos.url);
 
     const QByteArray anexo = lerAnexo(m.Anexo);
     const QString nomeAnexo = QFileInfo(m.Anexo).fileName();
 
+    // Declared before the handles: they may close the socket (and tell it) until they go.
+    Conversa conversa;
     std::unique_ptr<CURL, ApagaCurl> curl(curl_easy_init());
     if (!curl) throw EDexEnvioMensagem(QStringLiteral("Não foi possível iniciar o envio da mensagem."));
     CURL* h = curl.get();
@@ -368,11 +567,11 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
     // Header of the message. The blind copy is in the envelope only.
     Lista cabecalho;
     acrescenta(cabecalho, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    acrescenta(cabecalho, "From: " + enderecoCabecalho({m.NomeUsuario.trimmed(), de}));
+    acrescentaCampo(cabecalho, kCampoUsuario, "From: " + enderecoCabecalho({nomeRemetente, de}));
     QList<QByteArray> paraCabecalho;
     for (const auto& e : para) paraCabecalho << enderecoCabecalho(e);
-    acrescenta(cabecalho, "To: " + paraCabecalho.join(",\r\n "));
-    acrescenta(cabecalho, "Subject: " + textoCabecalho(m.Assunto, 9));
+    acrescentaCampo(cabecalho, kCampoPara, "To: " + paraCabecalho.join(",\r\n "));
+    acrescentaCampo(cabecalho, kCampoAssunto, "Subject: " + textoCabecalho(m.Assunto, 9));
     acrescenta(cabecalho, "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
                               + de.mid(de.indexOf(QLatin1Char('@')) + 1).toLatin1() + '>');
 
@@ -387,11 +586,10 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
     curl_mime_data(arquivo, anexo.constData(), size_t(anexo.size()));
     curl_mime_encoder(arquivo, "base64");
     Lista cabecalhoAnexo;
-    acrescenta(cabecalhoAnexo, "Content-Type: application/octet-stream;\r\n " + parametroNome("name", nomeAnexo));
-    acrescenta(cabecalhoAnexo, "Content-Disposition: attachment;\r\n " + parametroNome("filename", nomeAnexo));
+    acrescentaCampo(cabecalhoAnexo, kCampoAnexo, "Content-Type: application/octet-stream;\r\n " + parametroNome("name", nomeAnexo));
+    acrescentaCampo(cabecalhoAnexo, kCampoAnexo, "Content-Disposition: attachment;\r\n " + parametroNome("filename", nomeAnexo));
     curl_mime_headers(arquivo, cabecalhoAnexo.release(), 1);
 
-    Conversa conversa;
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(h, CURLOPT_CURLU, url.get());
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, deEnvelope.constData());
@@ -401,6 +599,13 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m.TempoConexaoMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m.TempoTotalMs));
+    // libcurl waits for the reply to the message's end (and, closing, for the reply to QUIT)
+    // inside one call, where only its own limit reaches: whole seconds, at least one.
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, (m.TempoRespostaMs + 999) / 1000)));
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, socketAberto);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &conversa);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, fechaSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &conversa);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
@@ -428,6 +633,12 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
             resultado = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
+        // A server that stops answering (after the message above all) is given up in bounded time.
+        if (Conversa::Relogio::now() - conversa.atividade > std::chrono::milliseconds(m.TempoRespostaMs)) {
+            resultado = CURLE_OPERATION_TIMEDOUT;
+            std::snprintf(erro, sizeof erro, "nenhuma resposta do servidor em %d ms", m.TempoRespostaMs);
+            break;
+        }
         curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
     }
     if (resultado == CURLE_OK) {
@@ -435,13 +646,15 @@ void EnviaMensagemCorreio(const TDexMensagemCorreio& m, const std::atomic_bool* 
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &restantes))
             if (msg->msg == CURLMSG_DONE) resultado = msg->data.result;
     }
+    // After a failure nothing more is said to the server: a silent one would make the
+    // closing QUIT wait as long again.
+    if (resultado != CURLE_OK && conversa.socket != CURL_SOCKET_BAD) ::shutdown(conversa.socket, SHUT_RDWR);
     curl_multi_remove_handle(multi.get(), h);
 
     if (resultado != CURLE_OK) {
-        QString texto = descricaoFalha(resultado, conversa, m, servidor);
-        const QString resposta = conversa.recusa.isEmpty() ? conversa.ultimaResposta : conversa.recusa;
-        if (!resposta.isEmpty() && resultado != CURLE_ABORTED_BY_CALLBACK)
-            texto += QStringLiteral("\nResposta do servidor: ") + resposta;
+        QString resposta;
+        QString texto = descricaoFalha(resultado, conversa, m, servidor, resposta);
+        if (!resposta.isEmpty()) texto += QStringLiteral("\nResposta do servidor: ") + TextoImprimivel(resposta, true);
         const QString detalhe = erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(resultado));
         texto += QStringLiteral("\n(") + detalhe + QLatin1Char(')');
         throw EDexServidorMensagem(texto);
@@ -522,4 +735,26 @@ void TDexEnvioCorreio::entrega()
     if (m_thread.joinable()) m_thread.join();
     m_emAndamento = false;
     emit Concluido(sucesso, erro);
+}
+
+QString TextoImprimivel(const QString& texto, bool manterQuebras)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (char32_t c : texto.toStdU32String()) {
+        if (manterQuebras && c == U'\n') {
+            r += QLatin1Char('\n');
+        } else if (c == U'\r') {
+            if (!manterQuebras) r += QLatin1String("\\r");
+        } else if (c == U'\n') {
+            r += QLatin1String("\\n");
+        } else if (c == U'\t') {
+            r += QLatin1String("\\t");
+        } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            r += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            r += QString::fromStdU32String(std::u32string(1, c));
+        }
+    }
+    return r;
 }

@@ -46,12 +46,28 @@ struct TDexMensagemCorreio {
     int Porta = kPortaSmtpPadrao;
     int TempoConexaoMs = 30000;     // to establish the connection
     int TempoTotalMs = 300000;      // for the whole session with the server
+    // The longest the server may stay silent while a reply is due; above all after the
+    // message itself, when a server that never confirms would otherwise hold the send.
+    int TempoRespostaMs = 60000;
 };
 
 // Splits a recipient field into addresses: separated by commas or semicolons, each one
-// "local@domain" or "Display Name <local@domain>" (the name may be quoted). Raises
-// EDexCampoMensagem naming the first entry that is not an address.
+// "local@domain" or "Display Name <local@domain>" (the name may be quoted). A name written
+// as encoded words ("=?UTF-8?B?...?=") is given by its decoded text. Raises
+// EDexCampoMensagem naming the first entry that is not an address, an address beyond the
+// mail standard's limits (64 characters before "@", 255 in the domain, 254 in all) and a
+// name whose text holds control characters.
 QList<TDexEnderecoCorreio> AnalisaEnderecos(const QString& lista, const QString& campo = QStringLiteral("Destinatário"));
+
+// The text with its control characters shown as escapes (\r, \n, \t, \u001b...), for echoing
+// what someone typed or a server sent on a terminal or in a message. With `manterQuebras`
+// line breaks stay line breaks (CR LF and LF become LF).
+QString TextoImprimivel(const QString& texto, bool manterQuebras = false);
+
+// The checks EnviaMensagemCorreio makes before it reads the attachment (every field but the
+// attachment): raises EDexCampoMensagem for the first field that cannot go into a message,
+// so that a tool can refuse its options before doing any work.
+void VerificaCamposCorreio(const TDexMensagemCorreio& mensagem);
 
 // Sends the message and returns when the server accepted it. Every field is checked
 // and the attachment read before any connection is made. Raises EDexCampoMensagem,

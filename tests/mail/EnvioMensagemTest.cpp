@@ -242,6 +242,163 @@ TEST_F(EnvioMensagem, SilentServerTimesOut)
     EXPECT_EQ(sink.connections(), 1);
 }
 
+TEST_F(EnvioMensagem, AConnectionLostDuringTheMessageIsSaidSo)
+{
+    START_SINK(sink, {QStringLiteral("--drop-in-data")});
+    try {
+        EnviaMensagemCorreio(mensagem(sink.port()));
+        FAIL() << "a connection that drops in the middle of the message must fail the send";
+    } catch (const EDexServidorMensagem& e) {
+        const QString t = e.message();
+        EXPECT_TRUE(t.startsWith(u("A conexão com o servidor de e-mail 127.0.0.1 (porta %1) foi perdida durante o envio "
+                                   "da mensagem").arg(sink.port())))
+            << t.toStdString();
+        // The server refused nothing: its last reply (354, go ahead) is no explanation.
+        EXPECT_FALSE(t.contains(QStringLiteral("recusou"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("354"))) << t.toStdString();
+    }
+    EXPECT_EQ(sink.connections(), 1);
+}
+
+TEST_F(EnvioMensagem, AServerSilentAfterTheMessageIsGivenUpInBoundedTime)
+{
+    START_SINK(sink, {QStringLiteral("--silent-after-data")});
+    TDexMensagemCorreio m = mensagem(sink.port());
+    m.TempoTotalMs = 60000;
+    m.TempoRespostaMs = 1000;
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        EnviaMensagemCorreio(m);
+        FAIL() << "a server that never confirms the message must fail the send";
+    } catch (const EDexServidorMensagem& e) {
+        const QString t = e.message();
+        EXPECT_TRUE(t.contains(u("recebeu a mensagem mas não confirmou o recebimento"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(u("abandonado após 1 s sem resposta"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(u("pode não ter sido entregue"))) << t.toStdString();
+    }
+    EXPECT_GE(relogio.elapsed(), 900);
+    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_TRUE(sink.dataReceived(1).endsWith("\r\n.\r\n")) << "the whole message reached the server";
+    // Without a setting of its own the wait is bounded too, well below the whole session's.
+    EXPECT_LE(TDexMensagemCorreio().TempoRespostaMs, 60000);
+}
+
+TEST_F(EnvioMensagem, AddressesBeyondTheStandardsLimitsAreRefusedBeforeConnecting)
+{
+    START_SINK(sink);
+    const QString local64 = QString(64, QLatin1Char('l'));
+    const QString rotulo63 = QString(63, QLatin1Char('d'));
+    // local 64 + "@" + 189 characters of domain = 254, the most a path of 256 holds
+    const QString dominio189 = rotulo63 + QLatin1Char('.') + rotulo63 + QLatin1Char('.') + QString(61, QLatin1Char('e'));
+    ASSERT_EQ(local64.size() + 1 + dominio189.size(), 254);
+    struct Caso { QString endereco; bool cabe; };
+    const Caso casos[] = {
+        {local64 + QStringLiteral("@pos.example.br"), true},
+        {local64 + QStringLiteral("x@pos.example.br"), false},
+        {QStringLiteral("a@") + rotulo63 + QStringLiteral(".example.br"), true},
+        {QStringLiteral("a@") + rotulo63 + QStringLiteral("d.example.br"), false},
+        {local64 + QLatin1Char('@') + dominio189, true},
+        {local64 + QLatin1Char('@') + dominio189 + QLatin1Char('e'), false},
+    };
+    int entregues = 0;
+    for (const Caso& c : casos) {
+        for (const bool remetente : {false, true}) {
+            SCOPED_TRACE(c.endereco.toStdString() + (remetente ? " as sender" : " as recipient"));
+            TDexMensagemCorreio m = mensagem(sink.port());
+            (remetente ? m.De : m.Para) = c.endereco;
+            if (c.cabe) {
+                ASSERT_NO_THROW(EnviaMensagemCorreio(m));
+                ++entregues;
+                const QJsonObject env = sink.message(entregues);
+                EXPECT_EQ(remetente ? env[QStringLiteral("mail_from")].toString()
+                                    : strings(env[QStringLiteral("rcpt_tos")]).value(0),
+                          c.endereco);
+            } else {
+                try {
+                    EnviaMensagemCorreio(m);
+                    ADD_FAILURE() << "accepted";
+                } catch (const EDexCampoMensagem& e) {
+                    EXPECT_TRUE(e.message().contains(u("endereço de e-mail longo demais"))) << e.message().toStdString();
+                    EXPECT_TRUE(e.message().contains(remetente ? u("\"Endereço de e-mail\"") : u("\"Destinatário\"")))
+                        << e.message().toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(sink.messages(), entregues);
+    EXPECT_EQ(sink.connections(), entregues) << "a refused address never reaches the server";
+}
+
+TEST_F(EnvioMensagem, NamesWrittenAsEncodedWordsAreCheckedByWhatTheySay)
+{
+    START_SINK(sink);
+    // Refused: the decoded text holds control characters (a line break and a header among them).
+    struct Recusa { QString para, nomeUsuario, campo, trecho; };
+    const Recusa recusas[] = {
+        {QStringLiteral("=?UTF-8?B?DQpCY2M6IGV2aWxAeC5leGFtcGxl?= <a@x.example>"), QString(), u("Destinatário"),
+         QStringLiteral("\\r\\nBcc: evil@x.example")},
+        {QStringLiteral("\"=?utf-8?q?Ana=0ABcc:_evil@x.example?=\" <a@x.example>"), QString(), u("Destinatário"),
+         QStringLiteral("Ana\\nBcc: evil@x.example")},
+        {QStringLiteral("Nome \x1b[31m <a@x.example>"), QString(), u("Destinatário"), QStringLiteral("\\u001b[31m")},
+        {QStringLiteral("=?KOI8-R?B?9MXT1A==?= <a@x.example>"), QString(), u("Destinatário"), u("não pode ser lido")},
+        {QStringLiteral("a@x.example"), QStringLiteral("=?UTF-8?B?Sm9zZQ0KQmNjOiBldmlsQHguZXhhbXBsZQ==?="),
+         u("Nome de usuário"), QStringLiteral("Jose\\r\\nBcc: evil@x.example")},
+    };
+    for (const Recusa& r : recusas) {
+        SCOPED_TRACE(r.para.toStdString() + " / " + r.nomeUsuario.toStdString());
+        TDexMensagemCorreio m = mensagem(sink.port());
+        m.Para = r.para;
+        if (!r.nomeUsuario.isNull()) m.NomeUsuario = r.nomeUsuario;
+        try {
+            EnviaMensagemCorreio(m);
+            ADD_FAILURE() << "accepted";
+        } catch (const EDexCampoMensagem& e) {
+            const QString t = e.message();
+            EXPECT_TRUE(t.contains(QLatin1Char('"') + r.campo + QLatin1Char('"'))) << t.toStdString();
+            EXPECT_TRUE(t.contains(r.trecho)) << t.toStdString();
+            EXPECT_FALSE(t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n')) || t.contains(QChar(0x1b)))
+                << "the message shows the control characters escaped";
+        }
+    }
+    EXPECT_EQ(sink.connections(), 0);
+
+    // Accepted: the name goes out encoded again from its decoded text, so a mail program shows
+    // what was checked (and a text that only looks like encoded words stays that text).
+    struct Aceito { QString para, nome; };
+    const Aceito aceitos[] = {
+        {QStringLiteral("=?ISO-8859-1?Q?Jos=E9_da_Silva?= <j@x.example>"), u("José da Silva")},
+        {QStringLiteral("=?UTF-8?B?Q29vcmRlbmHDp8Ojbw==?= =?UTF-8?Q?_do_Programa?= <c@x.example>"), u("Coordenação do Programa")},
+        {QStringLiteral("=?UTF-8?B?PT9VVEYtOD9CP1NHaz0/PQ==?= <h@x.example>"), QStringLiteral("=?UTF-8?B?SGk=?=")},
+        {QStringLiteral("\"=?x\" <q@x.example>"), QStringLiteral("=?x")},
+    };
+    int n = 0;
+    for (const Aceito& a : aceitos) {
+        SCOPED_TRACE(a.para.toStdString());
+        EXPECT_EQ(AnalisaEnderecos(a.para).value(0).Nome, a.nome);
+        TDexMensagemCorreio m = mensagem(sink.port());
+        m.Para = a.para;
+        ASSERT_NO_THROW(EnviaMensagemCorreio(m));
+        const QJsonObject msg = sink.message(++n)[QStringLiteral("message")].toObject();
+        EXPECT_EQ(strings(msg[QStringLiteral("to_names")]), QStringList{a.nome});
+        EXPECT_TRUE(strings(msg[QStringLiteral("defects")]).isEmpty()) << strings(msg[QStringLiteral("defects")]).join(',').toStdString();
+    }
+}
+
+TEST(TextoImprimivel, ControlCharactersAreShownEscaped)
+{
+    struct Caso { QString texto; bool quebras; QString esperado; };
+    const Caso casos[] = {
+        {QStringLiteral("a@x.example"), false, QStringLiteral("a@x.example")},
+        {QStringLiteral("a@x\r\nRCPT TO:<e@x>"), false, QStringLiteral("a@x\\r\\nRCPT TO:<e@x>")},
+        {QString::fromUtf8("ação\t\x1b[0m\x7f"), false, QString::fromUtf8("ação\\t\\u001b[0m\\u007f")},
+        {QString::fromUtf8("\xc2\x85 \xe2\x80\xa8"), false, QStringLiteral("\\u0085 \\u2028")},
+        {QStringLiteral("550 a\r\n550 b"), true, QStringLiteral("550 a\n550 b")},
+        {QString::fromUtf8("😀"), false, QString::fromUtf8("😀")},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TextoImprimivel(c.texto, c.quebras), c.esperado) << c.texto.toStdString();
+}
+
 TEST_F(EnvioMensagem, UnreadableAttachmentNeverConnects)
 {
     START_SINK(sink);

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 #include <arpa/inet.h>
@@ -62,6 +63,12 @@ QJsonObject SmtpSink::message(int n) const
 QByteArray SmtpSink::raw(int n) const
 {
     return testsupport::readFile(m_dir.path() + QStringLiteral("/%1.eml").arg(n));
+}
+
+QByteArray SmtpSink::dataReceived(int connection) const
+{
+    const QString f = m_dir.path() + QStringLiteral("/data-%1").arg(connection);
+    return QFile::exists(f) ? testsupport::readFile(f) : QByteArray();
 }
 
 ClosedPort::ClosedPort()

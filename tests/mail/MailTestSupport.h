@@ -9,7 +9,7 @@
 
 class SmtpSink {
 public:
-    // extra: "--refuse", "a@b.c" or "--silent"
+    // extra: "--refuse", "a@b.c", "--silent", "--drop-in-data" or "--silent-after-data"
     explicit SmtpSink(const QStringList& extra = {});
     ~SmtpSink();
     SmtpSink(const SmtpSink&) = delete;
@@ -25,6 +25,8 @@ public:
     // Envelope and Python's reading of message n (from 1).
     QJsonObject message(int n) const;
     QByteArray raw(int n) const;
+    // What a "--silent-after-data" server received on connection n (from 1) after DATA.
+    QByteArray dataReceived(int connection) const;
 
 private:
     QTemporaryDir m_dir;

@@ -10,6 +10,11 @@ decoder). Ends when its standard input closes, so it never outlives the test.
   --dir FOLDER       where the files go (required)
   --refuse ADDRESS   answer 550 to RCPT TO of this address (repeatable)
   --silent           accept TCP connections but never answer anything
+  --drop-in-data     answer up to DATA (354), then close the connection in the middle of
+                     the message
+  --silent-after-data
+                     answer up to DATA (354), read the whole message, then never answer
+                     again (leaves "data-<n>" with the bytes received)
 """
 import argparse
 import asyncio
@@ -71,6 +76,50 @@ def summary(raw):
     return out
 
 
+async def scripted(sink, mode, reader, writer):
+    """A small SMTP dialogue of our own for the failures aiosmtpd does not stage."""
+    sink.connected()
+    n = sink.connections
+
+    async def say(line):
+        writer.write(line + b"\r\n")
+        await writer.drain()
+
+    try:
+        await say(b"220 sink.test ESMTP")
+        while True:
+            line = await reader.readline()
+            if not line:
+                return
+            cmd = line.strip().upper()
+            if cmd.startswith(b"EHLO"):
+                await say(b"250-sink.test\r\n250 8BITMIME")
+            elif cmd.startswith((b"HELO", b"MAIL", b"RCPT", b"RSET", b"NOOP")):
+                await say(b"250 ok")
+            elif cmd == b"QUIT":
+                await say(b"221 bye")
+                return
+            elif cmd == b"DATA":
+                await say(b"354 go ahead")
+                if mode == "drop-in-data":
+                    await reader.read(512)      # part of the message, then the line goes dead
+                    writer.transport.abort()
+                    return
+                data = b""
+                while not data.endswith(b"\r\n.\r\n"):
+                    chunk = await reader.read(65536)
+                    if not chunk:
+                        return
+                    data += chunk
+                write_atomic(os.path.join(sink.folder, "data-%d" % n), data)
+                await reader.read()             # silent until the client gives up
+                return
+            else:
+                await say(b"500 unknown command")
+    finally:
+        writer.close()
+
+
 class Sink:
     def __init__(self, folder, refuse):
         self.folder = folder
@@ -108,6 +157,8 @@ async def main():
     ap.add_argument("--dir", required=True)
     ap.add_argument("--refuse", action="append", default=[])
     ap.add_argument("--silent", action="store_true")
+    ap.add_argument("--drop-in-data", action="store_true")
+    ap.add_argument("--silent-after-data", action="store_true")
     args = ap.parse_args()
 
     loop = asyncio.get_running_loop()
@@ -121,6 +172,12 @@ async def main():
             await reader.read()     # until the client gives up
             writer.close()
         server = await asyncio.start_server(hold, "127.0.0.1", 0)
+    elif args.drop_in_data or args.silent_after_data:
+        mode = "drop-in-data" if args.drop_in_data else "silent-after-data"
+
+        async def talk(reader, writer):
+            await scripted(sink, mode, reader, writer)
+        server = await asyncio.start_server(talk, "127.0.0.1", 0)
     else:
         def factory():
             sink.connected()
