@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sqlite3.h>
@@ -71,6 +72,45 @@ void instalaRespostas(bool retomar)
         if (p.botoes.contem(bmYes) && p.botoes.contem(bmNo)) r.resultado = retomar ? mrYes : mrNo;
         return r;
     });
+}
+
+// "--smtp host", "host:port", "[IPv6]:port" or a bare IPv6 address. False, having said why,
+// when the port is not a number from 1 to 65535 as typed.
+bool servidorSmtp(const QString& texto, QString& servidor, int& porta)
+{
+    const QString s = texto.trimmed();
+    QString textoPorta;
+    bool comPorta = false;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype fecha = s.indexOf(QLatin1Char(']'));
+        const QString resto = fecha < 0 ? QString() : s.mid(fecha + 1);
+        if (fecha < 0 || (!resto.isEmpty() && !resto.startsWith(QLatin1Char(':')))) {
+            linha(QStringLiteral("Servidor de e-mail inválido em --smtp: \"%1\".").arg(TextoImprimivel(texto)));
+            return false;
+        }
+        servidor = s.mid(1, fecha - 1);
+        comPorta = !resto.isEmpty();
+        textoPorta = resto.mid(1);
+    } else if (s.count(QLatin1Char(':')) == 1) {
+        const qsizetype dois = s.indexOf(QLatin1Char(':'));
+        servidor = s.left(dois);
+        comPorta = true;
+        textoPorta = s.mid(dois + 1);
+    } else {
+        servidor = s;   // a name, or an IPv6 address without a port
+    }
+    if (comPorta) {
+        const bool digitos = !textoPorta.isEmpty() && textoPorta.size() <= 5
+            && std::all_of(textoPorta.cbegin(), textoPorta.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+        const int n = digitos ? textoPorta.toInt() : 0;
+        if (n < 1 || n > 65535) {
+            linha(QStringLiteral("Porta do servidor de e-mail inválida em --smtp: \"%1\" (de 1 a 65535).")
+                      .arg(TextoImprimivel(textoPorta)));
+            return false;
+        }
+        porta = n;
+    }
+    return true;
 }
 
 void escreveArquivo(const QString& caminho, const QByteArray& bytes)
@@ -131,9 +171,9 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
         m.Anexo = saida;
         m.Servidor = o.servidor;
         m.Porta = o.porta;
-        etapa(passo, passo, QStringLiteral("Enviando o arquivo para %1").arg(o.para));
+        etapa(passo, passo, QStringLiteral("Enviando o arquivo para %1").arg(TextoImprimivel(o.para)));
         EnviaMensagemCorreio(m);
-        linha(QStringLiteral("Arquivo enviado para %1").arg(o.para));
+        linha(QStringLiteral("Arquivo enviado para %1").arg(TextoImprimivel(o.para)));
     }
     return 0;
 }
@@ -292,13 +332,27 @@ int main(int argc, char** argv)
     o.manterSessao = p.isSet(manter);
     o.para = p.value(para);
     o.de = p.value(de);
-    if (!o.para.isEmpty()) {
-        const QString s = p.value(smtp);
-        const qsizetype dois = s.lastIndexOf(QLatin1Char(':'));
-        o.servidor = dois > 0 && !s.contains(QLatin1Char(']')) ? s.left(dois) : s;
-        if (dois > 0 && !s.contains(QLatin1Char(']'))) o.porta = s.mid(dois + 1).toInt();
-        if (o.servidor.isEmpty() || o.de.isEmpty()) {
+    // Any mail option asks for the mail: it is sent, or the run is refused before any work.
+    const bool correio = p.isSet(para) || p.isSet(de) || p.isSet(smtp);
+    if (correio) {
+        if (o.para.trimmed().isEmpty()) {
+            linha(QStringLiteral("Para enviar o arquivo indique os destinatários em --mail-to."));
+            return 2;
+        }
+        if (!servidorSmtp(p.value(smtp), o.servidor, o.porta)) return 2;
+        if (o.servidor.isEmpty() || o.de.trimmed().isEmpty()) {
             linha(QStringLiteral("Para enviar o arquivo indique --mail-from e --smtp."));
+            return 2;
+        }
+        TDexMensagemCorreio m;
+        m.Para = o.para;
+        m.De = o.de;
+        m.Servidor = o.servidor;
+        m.Porta = o.porta;
+        try {
+            VerificaCamposCorreio(m);
+        } catch (const std::exception& e) {
+            linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
             return 2;
         }
     }
@@ -312,6 +366,10 @@ int main(int argc, char** argv)
     if (bancos.isEmpty() && o.sessao.isEmpty()) bancos << raiz + QStringLiteral("/Curriculos/exemplo.db");
     const QString pasta = p.value(pastaSaida).isEmpty() ? QDir::currentPath() : p.value(pastaSaida);
 
+    if (bancos.size() > 1 && correio) {
+        linha(QStringLiteral("O envio por e-mail (--mail-to) é para um currículo só, não para um lote de vários --db."));
+        return 2;
+    }
     if (bancos.size() > 1) {
         // A batch: each CV in a process of its own, since a session's values are process-wide.
         QDir().mkpath(pasta);

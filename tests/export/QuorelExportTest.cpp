@@ -185,8 +185,55 @@ TEST_F(QuorelExport, TheFileCanBeMailedToTheProgramme)
     // A server that refuses the connection: the file stays, the failure is reported.
     ClosedPort fechada;
     EXPECT_EQ(executa({"--db", banco, "--out", xml, "--mail-to", "coordenacao@ppgcc.example.br", "--mail-from",
-                       "marilia.prates@ufvan.example.br", "--smtp", QString("127.0.0.1:%1").arg(fechada.port())}),
+                       "marilia.prates@ufvan.example.br", "--smtp", QString("[127.0.0.1]:%1").arg(fechada.port())}),
               1);
     EXPECT_TRUE(QFile::exists(xml));
-    EXPECT_TRUE(erros.contains("Erro: ")) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("Erro: Não foi possível conectar ao servidor de e-mail 127.0.0.1 (porta %1)")
+                                   .arg(fechada.port())))
+        << erros.toStdString();
+}
+
+TEST_F(QuorelExport, MailOptionsThatCannotBeSentAreRefusedBeforeAnyWork)
+{
+    const QString xml = dir.filePath("entrega.xml");
+    const QString smtp = "127.0.0.1:2525";
+    const QString de = "marilia.prates@ufvan.example.br";
+    struct Caso {
+        const char* oque;
+        QStringList args;
+        QString trecho;   // part of what the tool says
+    };
+    const Caso casos[] = {
+        {"empty --mail-to", {"--mail-to", "", "--mail-from", de, "--smtp", smtp}, "indique os destinatários em --mail-to"},
+        {"blank --mail-to", {"--mail-to", " , ; ", "--mail-from", de, "--smtp", smtp}, "Falta preencher o campo do destinatário"},
+        {"--mail-from and --smtp without --mail-to", {"--mail-from", de, "--smtp", smtp}, "indique os destinatários em --mail-to"},
+        {"--smtp alone", {"--smtp", smtp}, "indique os destinatários em --mail-to"},
+        {"no --smtp", {"--mail-to", "c@ppgcc.example.br", "--mail-from", de}, "indique --mail-from e --smtp"},
+        {"port that is no number", {"--mail-to", "c@ppgcc.example.br", "--mail-from", de, "--smtp", "127.0.0.1:abc"},
+         QString::fromUtf8("Porta do servidor de e-mail inválida em --smtp: \"abc\"")},
+        {"port zero", {"--mail-to", "c@ppgcc.example.br", "--mail-from", de, "--smtp", "127.0.0.1:0"}, "em --smtp: \"0\""},
+        {"port too high", {"--mail-to", "c@ppgcc.example.br", "--mail-from", de, "--smtp", "[::1]:65536"}, "em --smtp: \"65536\""},
+        {"empty port", {"--mail-to", "c@ppgcc.example.br", "--mail-from", de, "--smtp", "127.0.0.1:"}, "em --smtp: \"\""},
+        {"recipient with a line break", {"--mail-to", "c@ppgcc.example.br\r\nRCPT TO:<evil@x.example>", "--mail-from", de, "--smtp", smtp},
+         QString::fromUtf8("\"Destinatário\" não pode conter quebras de linha")},
+        {"recipient name encoded as a line break and a header",
+         {"--mail-to", "=?UTF-8?B?DQpCY2M6IGV2aWxAeC5leGFtcGxl?= <a@x.example>", "--mail-from", de, "--smtp", smtp},
+         "\\r\\nBcc: evil@x.example"},
+        {"local part beyond 64", {"--mail-to", QString(65, 'c') + "@ppgcc.example.br", "--mail-from", de, "--smtp", smtp},
+         QString::fromUtf8("endereço de e-mail longo demais")},
+        {"sender with escape sequences", {"--mail-to", "c@ppgcc.example.br", "--mail-from", "a\x1b[2J@x.example", "--smtp", smtp},
+         "\\u001b[2J"},
+        {"mail for a batch", {"--db", banco, "--mail-to", "c@ppgcc.example.br", "--mail-from", de, "--smtp", smtp},
+         "para um currículo só"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oque);
+        EXPECT_EQ(executa(QStringList{"--db", banco, "--out", xml} + c.args), 2) << erros.toStdString();
+        EXPECT_TRUE(erros.contains(c.trecho)) << erros.toStdString();
+        // Nothing typed is echoed raw, and nothing was started.
+        EXPECT_FALSE(erros.contains('\r') || erros.contains(QChar(0x1b))) << erros.toStdString();
+        EXPECT_FALSE(erros.contains("[1/")) << erros.toStdString();
+        EXPECT_FALSE(QFile::exists(xml));
+        EXPECT_FALSE(QDir(modulo + "/Tabelas/" + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003")).exists());
+    }
 }
