@@ -133,9 +133,18 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
     const QString saida = QFileInfo(o.saida).absoluteFilePath();
     const TResultadoExportacaoXML r = ExportaArquivoXML(pastaSessao, pastaTabelas, saida);
     if (r.erros > 0) {
-        linha(QStringLiteral("O arquivo não foi gerado: %1 erro(s) de valor.").arg(r.erros));
+        linha(QStringLiteral("O arquivo não foi gerado: %1 erro(s) de valor:").arg(r.erros));
+        // Each one, as the check's errors are: what went wrong and where.
+        for (const TEntradaErroXML& e : r.lista) {
+            std::printf("%d) %s\n", e.numero, TextoImprimivel(e.mensagem).toUtf8().constData());
+            const std::pair<const char*, QString> campos[] = {
+                {"Título da Produção", e.titulo}, {"Tipo", e.tipo}, {"Atributo", e.atributo}, {"Valor", e.valor}};
+            for (const auto& [rotulo, valor] : campos)
+                std::printf("    %s: %s\n", rotulo, TextoImprimivel(valor).toUtf8().constData());
+        }
+        std::fflush(stdout);
         if (!o.erros.isEmpty()) {
-            escreveArquivo(o.erros, r.relatorio.toUtf8());
+            escreveArquivo(o.erros, ArquivoRelatorioErrosXML(r.relatorio));
             linha(QStringLiteral("Relatório de erros: %1").arg(QFileInfo(o.erros).absoluteFilePath()));
         }
         return 1;

@@ -115,6 +115,15 @@ QString RodapeRelatorioErrosXML()
     return QStringLiteral("</font></body></html>");
 }
 
+QByteArray ArquivoRelatorioErrosXML(const QString& relatorio)
+{
+    const QString declaracao = QStringLiteral("<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>");
+    QString pagina = relatorio;
+    if (pagina.startsWith(QLatin1String("<html>"), Qt::CaseInsensitive)) pagina.insert(6, declaracao);
+    else pagina.prepend(declaracao);
+    return pagina.toUtf8();
+}
+
 bool ValorVazio(const QVariant& valor)
 {
     if (!valor.isValid()) return true;
@@ -267,6 +276,7 @@ QString TExecucaoXML::IncluirErro(const QString& mensagem)
                           + e.Atributo.toHtmlEscaped() + u("</font> <br>")
                           + u("<b>Valor</b>: <font color=\"#3300cc\">") + e.Valor.toHtmlEscaped() + u("</font> <br>");
     m_entradas += texto;
+    m_entradasTexto << TEntradaErroXML{m_erros, mensagem, e.Titulo, e.Tipo, e.Atributo, e.Valor};
     return texto;
 }
 
@@ -536,6 +546,7 @@ TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QStr
     if (resultado.erros != 0) {
         resultado.relatorio = execucao.Relatorio();
         resultado.entradas = execucao.Entradas();
+        resultado.lista = execucao.EntradasTexto();
         return resultado;
     }
     raiz.OwnerDocument()->SaveToFile(nomeArquivo);

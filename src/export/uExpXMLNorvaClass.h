@@ -79,6 +79,13 @@ struct TErroProducao {
     QString Valor;          // the value as text; "<vazio>" when null ("Valor")
 };
 
+// One entry of the error report as plain values (for a terminal or a log).
+struct TEntradaErroXML {
+    int numero = 0;         // the error counter when the entry was added
+    QString mensagem;       // the category's message
+    QString titulo, tipo, atributo, valor;   // the error context then
+};
+
 // ---- Value rules -------------------------------------------------------------------------------------
 
 // The rows of "col_producao_detalhamento.cds" (AnoBase, IdTipoProducao, LmpcAttrName, Codigo,
@@ -167,6 +174,7 @@ public:
     // The entries so far (HTML), and the whole report as the error window shows it
     // (empty when there is no entry).
     const QString& Entradas() const { return m_entradas; }
+    const QList<TEntradaErroXML>& EntradasTexto() const { return m_entradasTexto; }
     QString Relatorio() const;
 
     // The value rules, read from the tables folder at the first need and kept for the run.
@@ -192,6 +200,7 @@ private:
     TErroProducao m_erroProducao;
     int m_erros = 0;
     QString m_entradas;
+    QList<TEntradaErroXML> m_entradasTexto;
 
     std::unique_ptr<TRegrasProducao> m_regras;
     QString m_falhaRegras;
@@ -229,6 +238,9 @@ private:
 // end when it is shown).
 QString CabecalhoRelatorioErrosXML();
 QString RodapeRelatorioErrosXML();
+// The report as a file's bytes: UTF-8, with the character set declared in the page, so that a
+// browser shows the accents of the messages and values as they are.
+QByteArray ArquivoRelatorioErrosXML(const QString& relatorio);
 // The text of a value as the export writes it: text as it is, integers in decimal digits,
 // floating point in the shortest form with the decimal separator, dates and times in the
 // module's formats. Null gives a null QString.
@@ -307,6 +319,7 @@ struct TResultadoExportacaoXML {
     int erros = 0;          // value errors counted; the file is written only when 0
     QString relatorio;      // the HTML error report; empty when erros is 0
     QString entradas;       // the report's entries alone (what the error window appends)
+    QList<TEntradaErroXML> lista;   // the same entries as plain values
     bool gravado = false;   // the file was written
 };
 

@@ -85,7 +85,14 @@ QString NomeIdioma(const QString& codigo)
 
 QString Trunca(const QString& texto, int quantidade)
 {
-    return texto.left(quantidade);
+    // Characters, not UTF-16 units: a character outside the basic plane is never cut in two
+    // (half of it would be written as a space).
+    qsizetype unidades = 0;
+    for (int caracteres = 0; caracteres < quantidade && unidades < texto.size(); ++caracteres) {
+        const bool par = texto[unidades].isHighSurrogate() && unidades + 1 < texto.size() && texto[unidades + 1].isLowSurrogate();
+        unidades += par ? 2 : 1;
+    }
+    return texto.left(unidades);
 }
 
 QString DataISO(const QString& texto)

@@ -31,7 +31,8 @@ QString NomeMeio(const QString& codigo);
 // `idioma`: PT Português, EN Inglês, DE Alemão, ES Espanhol, FR Francês, IT Italiano, LA Latim;
 // any other code gives "Outro".
 QString NomeIdioma(const QString& codigo);
-// The first `quantidade` characters.
+// The first `quantidade` characters (a character outside the basic plane counts as one and
+// is kept whole or left out, never split).
 QString Trunca(const QString& texto, int quantidade);
 // "17/05/2003" (the module's short date format, a time part is ignored) -> "2003-05-17"; an
 // empty text gives an empty text. Raises when the text is not a date.

@@ -201,6 +201,36 @@ TEST(ErrorReport, EntryTextAndHeader)
     EXPECT_TRUE(CabecalhoRelatorioErrosXML().startsWith(
         QStringLiteral("<html><body BGCOLOR=\"#FFFFFF\"><font size=2 face=\"Times New Roman\">")));
     EXPECT_TRUE(CabecalhoRelatorioErrosXML().contains(QString::fromUtf8("Não foi possível gerar o arquivo <b>XML</b> do ")));
+
+    // The same entry as plain values, for a terminal.
+    ASSERT_EQ(execucao.EntradasTexto().size(), 1);
+    const TEntradaErroXML& e = execucao.EntradasTexto().first();
+    EXPECT_EQ(e.numero, 1);
+    EXPECT_EQ(e.mensagem, QStringLiteral("Mensagem"));
+    EXPECT_EQ(e.titulo, QStringLiteral("Título"));
+    EXPECT_EQ(e.tipo, QString::fromUtf8("Artigo em Periódico"));
+    EXPECT_EQ(e.atributo, QStringLiteral("nome_producao"));
+    EXPECT_EQ(e.valor, QStringLiteral("x"));
+}
+
+TEST(ErrorReport, TheReportFileDeclaresItsCharacterSet)
+{
+    TExecucaoXML execucao{QString(), QString()};
+    execucao.ErroProducao() = {QString::fromUtf8("Ação 😀"), 1, QString::fromUtf8("Artigo em Periódico"),
+                               QStringLiteral("nome_producao"), QString::fromUtf8("ç")};
+    execucao.ContaErro(MensagemCategoria(TCategoriaErro::ObrigatorioVazio));
+    const QByteArray arquivo = ArquivoRelatorioErrosXML(execucao.Relatorio());
+    // Declared in the page's head, before any text a browser would have to guess at.
+    const qsizetype meta = arquivo.indexOf("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+    ASSERT_GE(meta, 0) << arquivo.left(300).toStdString();
+    EXPECT_TRUE(arquivo.startsWith("<html><head>"));
+    EXPECT_LT(meta, arquivo.indexOf("<body"));
+    EXPECT_EQ(arquivo.count("charset="), 1);
+    // And the bytes are what it declares.
+    const QString lido = QString::fromUtf8(arquivo);
+    EXPECT_FALSE(lido.contains(QChar::ReplacementCharacter));
+    EXPECT_TRUE(lido.contains(QString::fromUtf8("Ação 😀")));
+    EXPECT_TRUE(lido.contains(QString::fromUtf8("caráter obrigatório")));
 }
 
 TEST(ErrorReport, ShownValuesAreEscaped)

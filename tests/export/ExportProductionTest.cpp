@@ -293,6 +293,12 @@ TEST(Helpers, TruncateAndIsoDates)
 {
     EXPECT_EQ(Trunca(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
     EXPECT_EQ(Trunca(QStringLiteral("ab"), 3), QStringLiteral("ab"));
+    // Characters outside the basic plane (two UTF-16 units) count once and are never split.
+    const QString clave = QString::fromUtf8("𝄞");
+    EXPECT_EQ(Trunca(QStringLiteral("ab") + clave + QStringLiteral("cd"), 3), QStringLiteral("ab") + clave);
+    EXPECT_EQ(Trunca(clave.repeated(5), 2), clave.repeated(2));
+    EXPECT_EQ(Trunca(QString(245, QLatin1Char('a')) + clave.repeated(3), 246), QString(245, QLatin1Char('a')) + clave);
+    EXPECT_EQ(Trunca(QString(), 246), QString());
     EXPECT_EQ(DataISO(QStringLiteral("17/05/2003")), QStringLiteral("2003-05-17"));
     EXPECT_EQ(DataISO(QStringLiteral("01/12/1999 10:20:30")), QStringLiteral("1999-12-01"));
     EXPECT_EQ(DataISO(QString()), QString());
@@ -458,6 +464,15 @@ TEST(Edges, ObservationIsCutAt246)
     const int p = s.producao(QStringLiteral("111"), {{"TXT_OBSERVACAO", longa}});
     IXMLQuorel_docente raiz = exportaECarrega(s);
     EXPECT_EQ(producaoPorTitulo(raiz, titulo(p)).AttributeText(QStringLiteral("observacao")), longa.left(246));
+
+    // An emoji across the cut is kept whole: 245 letters and the emoji, no space in its place.
+    Sessao t;
+    const QString emoji = QString::fromUtf8("😀");
+    const QString mista = QString(245, QLatin1Char('b')) + emoji.repeated(10);
+    const int q = t.producao(QStringLiteral("111"), {{"TXT_OBSERVACAO", mista}});
+    const QString escrita = producaoPorTitulo(exportaECarrega(t), titulo(q)).AttributeText(QStringLiteral("observacao"));
+    EXPECT_EQ(escrita, QString(245, QLatin1Char('b')) + emoji);
+    EXPECT_EQ(escrita.toStdU32String().size(), 246u);
 }
 
 TEST(Edges, AuthorsInStoredOrderWithoutTheProfessor)

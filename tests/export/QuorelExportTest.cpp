@@ -130,6 +130,14 @@ TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
     EXPECT_FALSE(QFile::exists(xml));
     const QString html = QString::fromUtf8(testsupport::readFile(relatorio));
     EXPECT_TRUE(html.contains("&lt;vazio&gt;")) << html.left(400).toStdString();
+    EXPECT_TRUE(html.contains("charset=utf-8")) << html.left(400).toStdString();
+    // Each value error is printed, as the check's errors are, not only counted.
+    EXPECT_TRUE(erros.contains("1 erro(s) de valor")) << erros.toStdString();
+    EXPECT_TRUE(saida.contains(QString::fromUtf8("1) Existem informações de caráter obrigatório que não foram preenchidas")))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QString::fromUtf8("    Tipo: Livro\n"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("    Atributo: nome_producao\n")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("    Valor: <vazio>\n")) << saida.toStdString();
 }
 
 TEST_F(QuorelExport, ABatchReportsEachCv)
