@@ -526,7 +526,8 @@ TEST(InstallationTables, TheShippedRulesAndCountriesServeAValidSession)
         s.producao(QString::fromLatin1(codigo), {{"DSC_ABREV", "Brasil"}, {"COD_IDIOMA", "PT"}, {"TPO_MEIO", "I"}});
     s.linhas(QStringLiteral("Fl_Outra_Atuacao")) = {{{"IdLocal_Atividade", "1"}, {"Dsc_Pais", "Brasil"}}};
     s.grava();
-    const QString instalacao = testsupport::moduleDir() + QStringLiteral("/Tabelas/");
+    // A fresh copy: a run of the build's installation may have packed its tables away.
+    const QString instalacao = testsupport::freshInstallationTables();
     for (const char* arquivo : {kArquivoRegrasProducao, kArquivoPaises}) {
         ASSERT_TRUE(QFile::exists(instalacao + QLatin1String(arquivo))) << arquivo;
         QFile::remove(s.pastaTabelas() + QLatin1String(arquivo));

@@ -213,8 +213,11 @@ class Instalacao : public ::testing::TestWithParam<const dexcat::TTabela*> {};
 TEST_P(Instalacao, BuiltLoadsAndHasTheCatalogueLayout)
 {
     const dexcat::TTabela& def = *GetParam();
-    const QString tabelas = testsupport::moduleDir() + QStringLiteral("/Tabelas/");
-    for (const QString& pasta : {tabelas, tabelas + QStringLiteral("Originais/")}) {
+    // A fresh copy of what the build installed: a run of the build's installation may have
+    // packed its tables folder away (its pristine copies stay).
+    const QString tabelas = testsupport::freshInstallationTables();
+    const QString originais = testsupport::moduleDir() + QStringLiteral("/Tabelas/Originais/");
+    for (const QString& pasta : {tabelas, originais}) {
         const QString caminho = pasta + def.arquivo;
         ASSERT_TRUE(QFileInfo(caminho).isFile()) << caminho.toStdString();
         TClientDataSet t;
@@ -230,7 +233,7 @@ TEST_P(Instalacao, BuiltLoadsAndHasTheCatalogueLayout)
         }
     }
     // The pristine copy cannot be written over by mistake.
-    const QFile::Permissions p = QFile::permissions(tabelas + QStringLiteral("Originais/") + def.arquivo);
+    const QFile::Permissions p = QFile::permissions(originais + def.arquivo);
     EXPECT_FALSE(p & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
@@ -257,7 +260,7 @@ TEST(Instalacao, EverySourceIsAnInstallationTableOfTheCatalogue)
 namespace {
 TClientDataSet& instalada(TClientDataSet& t, const QString& nome)
 {
-    t.LoadFromFile(testsupport::moduleDir() + QStringLiteral("/Tabelas/") + dexcat::Tabela(nome).arquivo);
+    t.LoadFromFile(testsupport::freshInstallationTables() + dexcat::Tabela(nome).arquivo);
     return t;
 }
 QStringList valores(TDataSet& t, const QString& campo)

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -59,6 +60,17 @@ void copyInstallationTables(const QString& to)
         QFile::copy(originais + QLatin1Char('/') + f, dst);
         QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+}
+
+QString freshInstallationTables()
+{
+    static QTemporaryDir dir;
+    static const QString tabelas = [] {
+        const QString t = dir.path() + QStringLiteral("/Tabelas");
+        copyInstallationTables(t);
+        return t + QLatin1Char('/');
+    }();
+    return tabelas;
 }
 
 QByteArray readFile(const QString& path)

@@ -33,6 +33,9 @@ void copyTree(const QString& from, const QString& to);
 // (Originais/), taken from the build's pristine copy so that whatever runs of the build's
 // installation left in its tables folder never reaches a test.
 void copyInstallationTables(const QString& to);
+// Such a fresh tables folder made once for this test process (removed when it ends), with a
+// trailing slash: for tests that only read the shipped tables.
+QString freshInstallationTables();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
