@@ -91,23 +91,45 @@ QString contentModel(const ElementDecl& e, int level)
     return s;
 }
 
+// The pattern of a text form; empty for any text.
+QString pattern(quorel::TextForm form)
+{
+    switch (form) {
+    case quorel::TextForm::Any:
+        break;
+    case quorel::TextForm::NoDoubleQuotes:
+        return QStringLiteral("[^\"\u201C\u201D]*");
+    case quorel::TextForm::IsoDateOrEmpty:
+        return QStringLiteral("([0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01]))?");
+    }
+    return QString();
+}
+
 QString attribute(const AttrDecl& a, int level)
 {
     QString s = indent(level) + QStringLiteral("<xs:attribute name=\"%1\"").arg(QLatin1String(a.name));
     const QString base = a.type == AttrType::Integer ? QStringLiteral("xs:int") : QStringLiteral("xs:string");
-    if (!a.values)
+    const QString padrao = a.values ? QString() : pattern(a.form);
+    const bool restrito = a.values || !padrao.isEmpty() || a.maxLength > 0;
+    if (!restrito)
         s += QStringLiteral(" type=\"%1\"").arg(base);
     if (a.required)
         s += QLatin1String(" use=\"required\"");
     if (a.fixed)
         s += QStringLiteral(" fixed=\"%1\"").arg(escape(QString::fromUtf8(a.fixed)));
-    if (!a.values)
+    if (!restrito)
         return s + QLatin1String("/>\n");
     s += QLatin1String(">\n");
     s += indent(level + 1) + QLatin1String("<xs:simpleType>\n");
     s += indent(level + 2) + QStringLiteral("<xs:restriction base=\"%1\">\n").arg(base);
-    for (const char* const* v = a.values; *v; ++v)
-        s += indent(level + 3) + QStringLiteral("<xs:enumeration value=\"%1\"/>\n").arg(escape(QString::fromUtf8(*v)));
+    if (a.values) {
+        for (const char* const* v = a.values; *v; ++v)
+            s += indent(level + 3) + QStringLiteral("<xs:enumeration value=\"%1\"/>\n").arg(escape(QString::fromUtf8(*v)));
+    }
+    if (!padrao.isEmpty())
+        s += indent(level + 3) + QStringLiteral("<xs:pattern value=\"%1\"/>\n").arg(escape(padrao));
+    if (a.maxLength > 0)
+        s += indent(level + 3) + QStringLiteral("<xs:maxLength value=\"%1\"/>\n").arg(a.maxLength);
     s += indent(level + 2) + QLatin1String("</xs:restriction>\n");
     s += indent(level + 1) + QLatin1String("</xs:simpleType>\n");
     s += indent(level) + QLatin1String("</xs:attribute>\n");

@@ -23,13 +23,45 @@ constexpr const char* kValoresTitulacao[] = {"G", "M", "D", nullptr};
 constexpr const char* kValoresSimNao[] = {"S", "N", nullptr};
 // An unknown training level is written as the empty text.
 constexpr const char* kValoresNivelTreinamento[] = {"", "E", "F", "A", "D", "X", "P", nullptr};
+// The words the production writers write from the code (their kind descriptions, uExpXML-
+// Producao*.cpp; tests/export/XsdWritersTest.cpp keeps the two the same). An unknown medium
+// is written as the empty text.
+constexpr const char* kValoresMeio[] = {"Filme", "Hipertexto", "Impresso", "Meio digital", "Meio magnético", "Vários", "Outros", "", nullptr};
+constexpr const char* kValoresIdioma[] = {"Português", "Inglês", "Alemão", "Espanhol", "Francês", "Italiano", "Latim", "Outro", nullptr};
+constexpr const char* kValoresNatureza_Artigo_periodico[] = {"Trabalho Completo", "Resumo", nullptr};
+constexpr const char* kValoresNatureza_Livro[] = {"Coletânea", "Texto integral", "Verbete", "Outra", "Capítulo", nullptr};
+constexpr const char* kValoresNatureza_Trabalho_anais[] = {"Completo", "Resumo", nullptr};
+constexpr const char* kValoresNatureza_Traducao[] = {"Artigo", "Livro", "Outra", nullptr};
+constexpr const char* kValoresNaturezaMusical[] = {"Canto", "Coral", "Orquestra", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Apresentacao_obra_artistica[] = {"Coreográfica", "Literária", "Musical", "Teatral", "Outra", nullptr};
+constexpr const char* kValoresObraInedita[] = {"Sim", "Não", "Null", nullptr};
+constexpr const char* kValoresNivel_Curso_art_curta_duracao[] = {"Extensão", "Aperfeiçoamento", "Especialização", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Programa_art_radio_tv[] = {"Dança", "Música", "Teatro", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Obra_artes_visuais[] = {"Cinema", "Desenho", "Escultura", "Fotografia", "Gravura", "Instalação", "Pintura", "Televisão", "Vídeo", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Sonoplastia[] = {"Cinema", "Música", "Rádio", "Televisão", "Teatro", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Editoria[] = {"Livro", "Anais", "Catálogo", "Coletânea", "Enciclopédia", "Periódico", "Outra", nullptr};
+constexpr const char* kValoresTipo_Editoria[] = {"Edição", "Editoração", nullptr};
+constexpr const char* kValoresNatureza_Servicos_tecnicos[] = {"Assessoria", "Consultoria", "Parecer", "Elaboração de Projeto", "Relatório Técnico", "Serviços na área de saúde", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Cartas_mapas_similares[] = {"Aerofotograma", "Carta", "Fotograma", "Mapa", "Outra", nullptr};
+constexpr const char* kValoresNivel_Curso_tec_curta_duracao[] = {"Extensão", "Aperfeioçoamento", "Especialização", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Desenvolvimento_aplicativo[] = {"Computacional", "Multimídia", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Desenvolvimento_produto[] = {"Aparelho", "Instrumento", "Equipamento", "Fármacos e similares", "Outra", nullptr};
+constexpr const char* kValoresTipo_Desenvolvimento_produto[] = {"Projeto", "Protótipo", "Outro", nullptr};
+constexpr const char* kValoresNatureza_Desenvolvimento_tecnica[] = {"Analítica", "Instrumental", "Pedagógica", "Processual", "Terapêutica", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Manutencao_obra_artistica[] = {"Arquitetura", "Desenho", "Escultura", "Outra", nullptr};
+constexpr const char* kValoresTipo_Manutencao_obra_artistica[] = {"Conservação", "Restauração", "Outro", nullptr};
+constexpr const char* kValoresSimNaoPorExtenso[] = {"Sim", "Não", nullptr};
+constexpr const char* kValoresNatureza_Organizacao_evento[] = {"Curadoria", "Montagem", "Organização", "Museologia", "Outra", nullptr};
+constexpr const char* kValoresTipo_Organizacao_evento[] = {"Concerto", "Concurso", "Congresso", "Exposição", "Festival", "Outro", nullptr};
+constexpr const char* kValoresNatureza_Programa_tec_radio_tv[] = {"Entrevista", "Mesa redonda", "Comentário", "Outra", nullptr};
+constexpr const char* kValoresNatureza_Apresentacao_trabalho[] = {"Comunicação", "Conferência", "Congresso", "Seminário", "Simpósio", "Outra", nullptr};
 
 #define DEX_XML_ELEMENT(C, tag, shape) constexpr AttrDecl attrs_##C[] = {
 #define DEX_XML_PRODUCTION(C, tag, kind) constexpr AttrDecl attrs_##C[] = {
-#define DEX_XML_ATTR(n, type, req, fixed, values) {#n, AttrType::type, req, fixed, values},
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength) {#n, AttrType::type, req, fixed, values, TextForm::form, maxLength},
 #define DEX_XML_CHILD(C, tag, card, req)
 #define DEX_XML_TEXT_CHILD(tag)
-#define DEX_XML_END(C) {nullptr, AttrType::Text, false, nullptr, nullptr}};
+#define DEX_XML_END(C) {nullptr, AttrType::Text, false, nullptr, nullptr, TextForm::Any, 0}};
 #include "export/uExpXMLCurriculo.def"
 #undef DEX_XML_ELEMENT
 #undef DEX_XML_PRODUCTION
@@ -40,7 +72,7 @@ constexpr const char* kValoresNivelTreinamento[] = {"", "E", "F", "A", "D", "X",
 
 #define DEX_XML_ELEMENT(C, tag, shape) constexpr ChildDecl children_##C[] = {
 #define DEX_XML_PRODUCTION(C, tag, kind) constexpr ChildDecl children_##C[] = {
-#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength)
 #define DEX_XML_CHILD(C, tag, card, req) {#tag, Cardinality::card, &el_##C, req},
 #define DEX_XML_TEXT_CHILD(tag) {#tag, Cardinality::Text, nullptr, false},
 #define DEX_XML_END(C) {nullptr, Cardinality::One, nullptr, false}};
@@ -58,7 +90,7 @@ constexpr const char* kValoresNivelTreinamento[] = {"", "E", "F", "A", "D", "X",
     const ElementDecl el_##C = {#tag, "TXML" #C, Shape::shape, 0, attrs_##C, children_##C, nullptr};
 #define DEX_XML_PRODUCTION(C, tag, kind) \
     const ElementDecl el_##C = {#tag, "TXML" #C, Shape::Production, kind, attrs_##C, children_##C, &el_Autor_producao};
-#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength)
 #define DEX_XML_CHILD(C, tag, card, req)
 #define DEX_XML_TEXT_CHILD(tag)
 #define DEX_XML_END(C)

@@ -34,6 +34,12 @@ namespace quorel {
 enum class AttrType { Text, Integer };
 enum class Cardinality { One, List, Text };
 enum class Shape { Plain, NonEmpty, Production };
+// What a text attribute's value looks like in every delivery file.
+enum class TextForm {
+    Any,
+    NoDoubleQuotes,   // set through the checked setter: no ", U+201C or U+201D
+    IsoDateOrEmpty,   // yyyy-mm-dd, or empty
+};
 
 struct ElementDecl;
 
@@ -43,6 +49,8 @@ struct AttrDecl {
     bool required;               // always present in a delivery file
     const char* fixed;           // the one value it takes in a delivery file, or nullptr
     const char* const* values;   // values it may take (nullptr-terminated), or nullptr
+    TextForm form;               // the shape of its text
+    int maxLength;               // the most characters it holds; 0: no limit
 };
 
 struct ChildDecl {
@@ -79,7 +87,7 @@ QString xmlSafeText(const QString& text);
 
 #define DEX_XML_ELEMENT(C, tag, shape) extern const ElementDecl el_##C;
 #define DEX_XML_PRODUCTION(C, tag, kind) extern const ElementDecl el_##C;
-#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength)
 #define DEX_XML_CHILD(C, tag, card, req)
 #define DEX_XML_TEXT_CHILD(tag)
 #define DEX_XML_END(C)
@@ -229,7 +237,7 @@ public:
     class TXML##C; using IXML##C = TXML##C; \
     using TXML##C##List = TXMLList<TXML##C>; using IXML##C##List = TXML##C##List;
 #define DEX_XML_PRODUCTION(C, tag, kind) DEX_XML_ELEMENT(C, tag, Production)
-#define DEX_XML_ATTR(n, type, req, fixed, values)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength)
 #define DEX_XML_CHILD(C, tag, card, req)
 #define DEX_XML_TEXT_CHILD(tag)
 #define DEX_XML_END(C)
@@ -260,7 +268,7 @@ public:
 #define DEX_XML_ACCESSORS_Integer(n) \
         QVariant Get_##n() const { return Attribute(QStringLiteral(#n)); } \
         void Set_##n(qint32 value) { SetAttribute(QStringLiteral(#n), value); }
-#define DEX_XML_ATTR(n, type, req, fixed, values) DEX_XML_ACCESSORS_##type(n)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength) DEX_XML_ACCESSORS_##type(n)
 #define DEX_XML_CHILD_One(C, tag) \
         TXML##C Get_##tag() const { return TXML##C(ChildNode(QStringLiteral(#tag))); }
 #define DEX_XML_CHILD_List(C, tag) \

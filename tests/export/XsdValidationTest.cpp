@@ -36,6 +36,14 @@ IXMLQuorel_docente validBase()
     return root;
 }
 
+// A production element as every writer leaves it: with its observation.
+template <class T>
+T producao(T item)
+{
+    item.SetAttribute(QStringLiteral("observacao"), QStringLiteral("Observação"));
+    return item;
+}
+
 void addTraining(IXMLQuorel_docente& root, const QString& nivel)
 {
     IXMLAtividade_treinamento t = root.Get_atividade_treinamento().Add();
@@ -74,10 +82,29 @@ TEST(QuorelDocenteXsd, AcceptsWhatTheWritersProduce)
     c.Set_id_autor(12);
     c.Set_pais(QStringLiteral("ZZ"));
     IXMLProducao_intelectual p = root.Get_producao_intelectual();
-    p.Get_artistica().Get_sonoplastia().Add().Add().Set_id_autor(12);
-    p.Get_tecnica().Get_editoria().Add();
-    p.Get_tecnica().Get_editoria().Add();
-    p.Get_tecnica().Get_outra_producao_tecnica().Add();
+    IXMLArtigo_periodico artigo = producao(p.Get_bibliografica().Get_artigo_periodico().Add());
+    artigo.SetAttribute(QStringLiteral("nome_producao"), QString::fromUtf8("Título com 'apóstrofos' & <marcas>"));
+    artigo.SetAttribute(QStringLiteral("natureza"), QStringLiteral("Resumo"));
+    artigo.SetAttribute(QStringLiteral("idioma"), QStringLiteral("Outro"));
+    artigo.SetAttribute(QStringLiteral("divulgacao"), QString());   // an unknown medium is written empty
+    artigo.SetAttribute(QStringLiteral("observacao"), QString(245, QLatin1Char('o')) + QString::fromUtf8("😀"));
+    // Text set through the typed setter keeps its double quotation marks.
+    IXMLPartitura_musical partitura = producao(p.Get_bibliografica().Get_partitura_musical().Add());
+    partitura.SetAttribute(QStringLiteral("formacao_instrumental"), QString::fromUtf8("\"Quarteto\" “de cordas”"));
+    IXMLArtigo_jornal_revista jornal = producao(p.Get_bibliografica().Get_artigo_jornal_revista().Add());
+    jornal.SetAttribute(QStringLiteral("data"), QStringLiteral("2003-05-17"));
+    IXMLApresentacao_obra_artistica apresentacao = producao(p.Get_artistica().Get_apresentacao_obra_artistica().Add());
+    apresentacao.SetAttribute(QStringLiteral("obra_inedita"), QStringLiteral("Null"));
+    producao(p.Get_artistica().Get_programa_art_radio_tv().Add()).SetAttribute(QStringLiteral("data"), QString());
+    producao(p.Get_artistica().Get_sonoplastia().Add()).Add().Set_id_autor(12);
+    producao(p.Get_tecnica().Get_editoria().Add()).SetAttribute(QStringLiteral("tipo"), QString::fromUtf8("Edição"));
+    producao(p.Get_tecnica().Get_editoria().Add()).SetAttribute(QStringLiteral("tipo"), QString::fromUtf8("Editoração"));
+    IXMLManutencao_obra_artistica manutencao = producao(p.Get_tecnica().Get_manutencao_obra_artistica().Add());
+    manutencao.SetAttribute(QStringLiteral("natureza"), QStringLiteral("Outra"));
+    IXMLOrganizacao_evento evento = producao(p.Get_tecnica().Get_organizacao_evento().Add());
+    evento.SetAttribute(QStringLiteral("itinerante"), QString::fromUtf8("Não"));
+    evento.SetAttribute(QStringLiteral("catalogo"), QStringLiteral("Sim"));
+    producao(p.Get_tecnica().Get_outra_producao_tecnica().Add());
     const QStringList errors = xsd::validateDeliveryBytes(root.OwnerDocument()->XML());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -142,8 +169,8 @@ TEST(QuorelDocenteXsd, RefusesWhatTheWritersNeverProduce)
         {"tecnica before bibliografica",
          [] {
              IXMLQuorel_docente root = validBase();
-             root.Get_producao_intelectual().Get_tecnica().Get_maquete().Add();
-             root.Get_producao_intelectual().Get_bibliografica().Get_livro().Add();
+             producao(root.Get_producao_intelectual().Get_tecnica().Get_maquete().Add());
+             producao(root.Get_producao_intelectual().Get_bibliografica().Get_livro().Add());
              return root;
          },
          "bibliografica"},
@@ -151,8 +178,8 @@ TEST(QuorelDocenteXsd, RefusesWhatTheWritersNeverProduce)
          [] {
              IXMLQuorel_docente root = validBase();
              IXMLBibliografica b = root.Get_producao_intelectual().Get_bibliografica();
-             b.Get_livro().Add();
-             b.Get_artigo_periodico().Add();
+             producao(b.Get_livro().Add());
+             producao(b.Get_artigo_periodico().Add());
              return root;
          },
          "artigo_periodico"},
@@ -239,6 +266,71 @@ TEST(QuorelDocenteXsd, RefusesWhatTheWritersNeverProduce)
         EXPECT_TRUE(errors.first().startsWith(QLatin1String("line "))) << errors.first().toStdString();
     }
     EXPECT_TRUE(xsd::validateDeliveryBytes(validBase().OwnerDocument()->XML()).isEmpty());
+}
+
+TEST(QuorelDocenteXsd, RefusesProductionValuesTheWritersNeverWrite)
+{
+    // One production element, valid as the writers leave it, then one attribute spoilt.
+    struct Case {
+        const char* what;
+        const char* element;     // under its family
+        const char* family;
+        QList<std::pair<const char*, QString>> valid;   // besides observacao
+        const char* attribute;
+        QString value;           // null: the attribute removed
+    };
+    const QString quote = QStringLiteral("\"");
+    const Case cases[] = {
+        {"nature outside its list", "artigo_periodico", "bibliografica", {}, "natureza", QString::fromUtf8("Capítulo")},
+        {"nature of another kind", "sonoplastia", "artistica", {}, "natureza", QStringLiteral("Coral")},
+        {"kind outside its list", "desenvolvimento_produto", "tecnica", {}, "tipo", QStringLiteral("Protótipos")},
+        {"level outside its list", "curso_art_curta_duracao", "artistica", {}, "nivel", QString::fromUtf8("Aperfeioçoamento")},
+        {"language outside its list", "livro", "bibliografica", {}, "idioma", QStringLiteral("Russo")},
+        {"language code instead of its name", "traducao", "bibliografica", {}, "idioma_obra_original", QStringLiteral("PT")},
+        {"medium outside its list", "maquete", "tecnica", {}, "divulgacao", QStringLiteral("Digital")},
+        {"yes/no as a letter", "organizacao_evento", "tecnica", {}, "itinerante", QStringLiteral("S")},
+        {"unpublished-work flag outside its list", "apresentacao_obra_artistica", "artistica", {}, "obra_inedita", QStringLiteral("N")},
+        {"date in the module's format", "artigo_jornal_revista", "bibliografica", {}, "data", QStringLiteral("17/05/2003")},
+        {"date with month 13", "programa_tec_radio_tv", "tecnica", {}, "data", QStringLiteral("2003-13-01")},
+        {"date with a time", "programa_art_radio_tv", "artistica", {}, "data", QStringLiteral("2003-05-17T10:00")},
+        {"observation missing", "relatorio_pesquisa", "tecnica", {}, "observacao", QString()},
+        {"observation of 247 characters", "trabalho_anais", "bibliografica", {}, "observacao", QString(247, QLatin1Char('o'))},
+        {"observation of 246 characters and a wide one", "livro", "bibliografica", {}, "observacao",
+         QString(246, QLatin1Char('o')) + QString::fromUtf8("😀")},
+        {"double quotation mark in a checked title", "artigo_periodico", "bibliografica", {}, "nome_producao",
+         QStringLiteral("Um ") + quote + QStringLiteral("título") + quote},
+        {"left double quotation mark in a checked text", "livro", "bibliografica", {}, "nome_editora", QString::fromUtf8("“Editora")},
+        {"right double quotation mark in a checked text", "apresentacao_trabalho", "tecnica", {}, "evento", QString::fromUtf8("Evento”")},
+        {"double quotation mark in a checked observation", "maquete", "tecnica", {}, "observacao", quote},
+        {"kind of an edition missing", "editoria", "tecnica", {{"tipo", QString::fromUtf8("Edição")}}, "tipo", QString()},
+        {"nature of a maintenance missing", "manutencao_obra_artistica", "tecnica", {{"natureza", QStringLiteral("Outra")}},
+         "natureza", QString()},
+        {"url of a service missing", "servicos_tecnicos", "tecnica", {{"url", QString()}}, "url", QString()},
+        {"nature of other bibliographic production missing", "outra_producao_bibliografica", "bibliografica",
+         {{"natureza", QStringLiteral("x")}, {"url", QString()}}, "natureza", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto build = [&](bool spoil) {
+            IXMLQuorel_docente root = validBase();
+            TXMLNode familia = root.Get_producao_intelectual().ChildNode(QLatin1String(c.family));
+            TXMLNode e = TXMLNodeCollection(familia, *familia.Decl()->findChild(QLatin1String(c.element))->element).AddNode();
+            e.SetAttribute(QStringLiteral("observacao"), QString());
+            for (const auto& [nome, valor] : c.valid) e.SetAttribute(QLatin1String(nome), valor);
+            if (spoil) {
+                if (c.value.isNull()) xmlUnsetProp(e.DOMNode(), reinterpret_cast<const xmlChar*>(c.attribute));
+                else e.SetAttribute(QLatin1String(c.attribute), c.value);
+            }
+            return root.OwnerDocument()->XML();
+        };
+        const QStringList fine = xsd::validateDeliveryBytes(build(false));
+        EXPECT_TRUE(fine.isEmpty()) << fine.join(QLatin1Char('\n')).toStdString();
+        const QStringList errors = xsd::validateDeliveryBytes(build(true));
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("'%1'").arg(QLatin1String(c.attribute))))
+            << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(errors.first().contains(QLatin1String(c.element))) << errors.first().toStdString();
+    }
 }
 
 TEST(XsdValidation, ReportsUnreadableDocumentsAndRaisesForABrokenSchema)

@@ -37,6 +37,14 @@ QString sampleText(const ElementDecl& e, const char* name)
             ++v;
         return QString::fromUtf8(*v);
     }
+    switch (a->form) {
+    case quorel::TextForm::IsoDateOrEmpty:
+        return QStringLiteral("2003-05-17");
+    case quorel::TextForm::NoDoubleQuotes:
+        return QStringLiteral("%1 'ação' <&> %2").arg(QLatin1String(e.tag), QLatin1String(name));
+    case quorel::TextForm::Any:
+        break;
+    }
     return QStringLiteral("%1 \"ação\" <&> %2").arg(QLatin1String(e.tag), QLatin1String(name));
 }
 
@@ -62,7 +70,7 @@ qint32 sampleInteger(const char* name)
 #define DEX_XML_SET_Integer(n) \
         node.Set_##n(sampleInteger(#n)); \
         EXPECT_EQ(node.Get_##n(), QVariant(int(sampleInteger(#n)))) << #n;
-#define DEX_XML_ATTR(n, type, req, fixed, values) DEX_XML_SET_##type(n)
+#define DEX_XML_ATTR(n, type, req, fixed, values, form, maxLength) DEX_XML_SET_##type(n)
 #define DEX_XML_CHILD_One(C, tag) build_##C(node.Get_##tag());
 #define DEX_XML_CHILD_List(C, tag) \
         { \
@@ -383,8 +391,10 @@ TEST(XmlCurriculoEncoding, Windows1252AndWiderCharactersComeBackEqual)
     root.Set_nome_programa(cp1252);
     root.Set_nome_instituicao(wider);
     root.Get_dados_pessoais().Set_nome(breaks);
-    IXMLArtigo_periodico artigo = root.Get_producao_intelectual().Get_bibliografica().Get_artigo_periodico().Add();
-    artigo.SetAttribute(QStringLiteral("nome_producao"), cp1252 + wider);
+    // An attribute the writers set through the typed setter: any text, double quotation marks too.
+    IXMLPartitura_musical partitura = root.Get_producao_intelectual().Get_bibliografica().Get_partitura_musical().Add();
+    partitura.Set_observacao(QString());
+    partitura.Set_formacao_instrumental(cp1252 + wider);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("codificacao.xml"));
@@ -405,7 +415,7 @@ TEST(XmlCurriculoEncoding, Windows1252AndWiderCharactersComeBackEqual)
     EXPECT_EQ(back.Get_nome_programa(), QVariant(cp1252));
     EXPECT_EQ(back.Get_nome_instituicao(), QVariant(wider));
     EXPECT_EQ(back.Get_dados_pessoais().Get_nome(), QVariant(breaks));
-    EXPECT_EQ(back.Get_producao_intelectual().Get_bibliografica().Get_artigo_periodico().Items(0).Get_nome_producao(),
+    EXPECT_EQ(back.Get_producao_intelectual().Get_bibliografica().Get_partitura_musical().Items(0).Get_formacao_instrumental(),
               QVariant(cp1252 + wider));
 }
 
