@@ -7,6 +7,9 @@ libsqlite3-dev sqlite3 libxml2-dev libxml2-utils libcurl4-openssl-dev libarchive
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 python3-aiosmtpd xvfb xauth fonts-dejavu-core zip unzip
 poppler-utils qt6-translations-l10n"
+# Optional: the fuzz targets of scripts/fuzz.sh (clang with libFuzzer and the sanitizers).
+# The main build does not use them; FUZZ=1 ./scripts/deps.sh installs them as well.
+if [ -n "$FUZZ" ]; then PKGS="$PKGS clang libclang-rt-dev"; fi
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

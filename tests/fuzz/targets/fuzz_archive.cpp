@@ -1,0 +1,8 @@
+// libFuzzer target: see fuzz::ArquivoCompactado in tests/fuzz/FuzzEntries.h.
+#include "FuzzEntries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::ArquivoCompactado(data, size);
+    return 0;
+}
