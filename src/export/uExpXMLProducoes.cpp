@@ -106,7 +106,8 @@ QString DataISO(const QString& texto)
         const qsizetype espaco = t.indexOf(QLatin1Char(' '));
         if (espaco > 0) data = QDate::fromString(t.left(espaco), formato);
     }
-    if (!data.isValid()) throw plat::Exception(u("'%1' não é uma data válida").arg(texto));
+    // A year before 1 (a minus sign the format lets through) is no date the file can carry.
+    if (!data.isValid() || data.year() < 1) throw plat::Exception(u("'%1' não é uma data válida").arg(texto));
     return data.toString(QStringLiteral("yyyy-MM-dd"));
 }
 

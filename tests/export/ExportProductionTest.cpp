@@ -304,6 +304,8 @@ TEST(Helpers, TruncateAndIsoDates)
     EXPECT_EQ(DataISO(QString()), QString());
     EXPECT_THROW(DataISO(QStringLiteral("2003-05-17")), plat::Exception);
     EXPECT_THROW(DataISO(QStringLiteral("31/02/2003")), plat::Exception);
+    EXPECT_THROW(DataISO(QStringLiteral("01/01/-0123")), plat::Exception);
+    EXPECT_EQ(DataISO(QStringLiteral("01/01/0999")), QStringLiteral("0999-01-01"));
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------------------
