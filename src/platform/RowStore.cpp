@@ -82,13 +82,6 @@ QString formatFloat(double d)
     return s;
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
 // Cell number of a canonical value for the I32 and I64 column kinds.
 std::int64_t canonicalToI64(TFieldType type, const QVariant& v)
 {
@@ -590,9 +583,15 @@ std::int64_t dateTimeToCell(const QDateTime& dt)
 
 QDateTime cellToDateTime(std::int64_t v)
 {
-    const std::int64_t day = floorDiv(v, kMsPerDay);
-    const int ms = int(v - day * kMsPerDay);
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(ms));
+    // Day and time of day without multiplying back: a cell near the ends of the 64-bit range
+    // (a damaged file) must not overflow.
+    std::int64_t day = v / kMsPerDay;
+    std::int64_t ms = v % kMsPerDay;
+    if (ms < 0) {
+        ms += kMsPerDay;
+        --day;
+    }
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 QDateTime parseDateTimeText(const QString& text, bool* ok)

@@ -299,4 +299,30 @@ TEST(TableFile, CraftedPayloadsWithValidHashesNeverCrash)
     EXPECT_GT(rejected, 0);
 }
 
+TEST(TableFile, DateTimeCellsAtTheEndsOfTheirRangeReadWithoutOverflow)
+{
+    // A damaged file may hold any 64-bit number in a DateTime cell: day and time of day are
+    // the floor division of its milliseconds, whatever its size or sign.
+    struct Caso { std::int64_t celula; qint64 dia; int ms; };
+    const Caso casos[] = {
+        {0, 0, 0},
+        {-1, -1, 86399999},
+        {86400000, 1, 0},
+        {std::numeric_limits<std::int64_t>::min(), -106751991168LL, 60424192},
+        {std::numeric_limits<std::int64_t>::max(), 106751991167LL, 25975807},
+    };
+    for (const Caso& c : casos) {
+        const QDateTime dt = plat::cellToDateTime(c.celula);
+        // Beyond what a date-time can hold the value reads as an invalid one.
+        if (!dt.isValid()) {
+            EXPECT_TRUE(c.celula == std::numeric_limits<std::int64_t>::min() || c.celula == std::numeric_limits<std::int64_t>::max());
+            continue;
+        }
+        EXPECT_EQ(dt.date().toJulianDay(), c.dia) << c.celula;
+        EXPECT_EQ(dt.time().msecsSinceStartOfDay(), c.ms) << c.celula;
+    }
+    const QDateTime comum(QDate(2003, 5, 17), QTime(10, 20, 30, 123));
+    EXPECT_EQ(plat::cellToDateTime(plat::dateTimeToCell(comum)), comum);
+}
+
 } // namespace
