@@ -4,5 +4,7 @@
 add_library(dex_grid STATIC
   ${CMAKE_CURRENT_LIST_DIR}/utkvDBGridModelo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utkvDBGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utkvDBGridSelect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utkvGridOrder.cpp
 )
 target_link_libraries(dex_grid PUBLIC dex_ui dex_refserv dex_dao dex_platform Qt6::Widgets)
