@@ -175,7 +175,7 @@ public:
             const bool inserindo = ds && ds->State() == dsInsert && linha == m_grid->m_modelo.LinhaAtual();
             if (inserindo || m_grid->LinhaSelecionada(linha)) {
                 opt.state &= ~QStyle::State_Selected;
-                opt.backgroundBrush = m_grid->m_corSelecao;
+                p->fillRect(opt.rect, m_grid->m_corSelecao);
                 opt.palette.setColor(QPalette::Text, Qt::black);
             }
         }
@@ -276,7 +276,7 @@ TtkvDBGrid::TtkvDBGrid(QWidget* parent) : QTableView(parent)
     m_delegate = new TtkvDelegateGrade(this);
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setTabKeyNavigation(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -634,26 +634,25 @@ void TtkvDBGrid::PosicionaControles()
 
 void TtkvDBGrid::updateGeometries()
 {
+    const int posicao = verticalScrollBar()->value();
     QTableView::updateGeometries();
-    // The new-item bar takes a row's height from the rows' area: the last rows must still
-    // scroll into view above it.
+    // Rows scroll by pixels (one row per step): the new-item bar takes its height from the
+    // rows' area, so the range grows by that much and the last row clears the bar.
+    QScrollBar* sb = verticalScrollBar();
+    sb->setSingleStep(alturaLinha());
     const int h = alturaNovo();
-    const int n = m_modelo.rowCount();
-    if (h > 0 && n > 0 && verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
-        const int util = viewport()->height() - h;
-        int cabem = 0;
-        for (int altura = 0, l = n - 1; l >= 0; --l) {
-            if (isRowHidden(l)) continue;
-            altura += rowHeight(l);
-            if (altura > util) break;
-            ++cabem;
-        }
-        cabem = std::max(cabem, 1);
-        const int maximo = std::max(0, n - cabem);
-        if (maximo > verticalScrollBar()->maximum()) verticalScrollBar()->setRange(0, maximo);
-        verticalScrollBar()->setPageStep(cabem);
+    if (h > 0 && m_modelo.rowCount() > 0) {
+        const int maximo = std::max(0, verticalHeader()->length() - (viewport()->height() - h));
+        if (maximo != sb->maximum()) sb->setRange(0, maximo);
+        // The view's own layout clamps the position to its shorter range: put it back.
+        if (posicao > sb->value() && posicao <= maximo) sb->setValue(posicao);
     }
     PosicionaControles();
+}
+
+int TtkvDBGrid::LinhasPorPagina() const
+{
+    return std::max(1, (viewport()->height() - alturaNovo()) / std::max(1, alturaLinha()));
 }
 
 void TtkvDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -662,10 +661,11 @@ void TtkvDBGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
     if (!index.isValid() || alturaNovo() == 0) return;
     // Keep the row clear of the new-item bar.
     const int limite = viewport()->height() - alturaNovo();
-    QScrollBar* sb = verticalScrollBar();
-    while (rowViewportPosition(index.row()) + rowHeight(index.row()) > limite && sb->value() < sb->maximum()
-           && rowViewportPosition(index.row()) > 0)
-        sb->setValue(sb->value() + 1);
+    const int fundo = rowViewportPosition(index.row()) + rowHeight(index.row());
+    if (fundo > limite && rowViewportPosition(index.row()) > 0) {
+        QScrollBar* sb = verticalScrollBar();
+        sb->setValue(std::min(sb->maximum(), sb->value() + fundo - limite));
+    }
 }
 
 void TtkvDBGrid::scrollContentsBy(int dx, int dy)
@@ -1029,7 +1029,7 @@ bool TtkvDBGrid::navega(QKeyEvent* e)
     int alvo = -1;
     const int atual = ds->CurrentViewRow();
     const int n = ds->ViewRowCount();
-    const int pagina = std::max(1, verticalScrollBar()->pageStep());
+    const int pagina = LinhasPorPagina();
     switch (e->key()) {
     case Qt::Key_Up: alvo = atual - 1; break;
     case Qt::Key_Down: alvo = atual + 1; break;

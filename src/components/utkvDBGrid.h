@@ -194,6 +194,8 @@ public:
     // The pixel rectangle (viewport) of a view row over the data columns; empty when hidden.
     QRect RetanguloLinha(int linha) const;
     int LinhaEm(const QPoint& posViewport) const { return rowAt(posViewport.y()); }
+    // Whole rows that fit above the new-item bar (the page of page up and page down).
+    int LinhasPorPagina() const;
 
     // Recomputes bar, buttons and new-item bar (called on every change that moves them).
     void PosicionaControles();

@@ -110,7 +110,7 @@ TtkvDBGridSelect::TtkvDBGridSelect(QWidget* parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
@@ -316,19 +316,15 @@ QString TtkvDBGridSelect::TextoNovo() const
 
 void TtkvDBGridSelect::updateGeometries()
 {
+    const int posicao = verticalScrollBar()->value();
     QTableView::updateGeometries();
-    // Room for the new-item bar under the last row when the rows fill the grid.
-    const int n = m_modelo.rowCount();
-    if (m_verNovo && n > 0) {
-        const int util = viewport()->height() - kAlturaNovo;
-        int cabem = 0;
-        for (int altura = 0, l = n - 1; l >= 0; --l) {
-            altura += rowHeight(l);
-            if (altura > util) break;
-            ++cabem;
-        }
-        const int maximo = std::max(0, n - std::max(cabem, 1));
-        if (maximo > verticalScrollBar()->maximum()) verticalScrollBar()->setRange(0, maximo);
+    // Rows scroll by pixels; the range grows by the new-item bar under the last row.
+    QScrollBar* sb = verticalScrollBar();
+    sb->setSingleStep(verticalHeader()->defaultSectionSize());
+    if (m_verNovo && m_modelo.rowCount() > 0) {
+        const int maximo = std::max(0, verticalHeader()->length() + kAlturaNovo - viewport()->height());
+        if (maximo != sb->maximum()) sb->setRange(0, maximo);
+        if (posicao > sb->value() && posicao <= maximo) sb->setValue(posicao);
     }
     posicionaControles();
 }

@@ -89,7 +89,9 @@ protected:
     }
     void passaSobreLinha(int linha)
     {
+        // From outside the grid: a move to where the pointer already is sends nothing.
         TtkvDBGridSelect* g = editor->dbgCGridSelect();
+        QTest::mouseMove(editor->pnlCTitulo(), QPoint(2, 2));
         QTest::mouseMove(g->viewport(), g->visualRect(g->Modelo().index(linha, 1)).center());
     }
 
