@@ -1,7 +1,7 @@
 #include "components/utkvGridOrder.h"
 
 #include "components/utkvDialogs.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

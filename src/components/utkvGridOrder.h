@@ -21,7 +21,7 @@
 // Children (object names): pnlCTitulo, pnlCLateral with btnCSobe and btnCDesce,
 // dbgCGridSelect.
 #include "components/utkvDBGridSelect.h"
-#include "data/utkvUpdateSQL.h"
+#include "cvdb/utkvUpdateSQL.h"
 #include "platform/ClientDataSet.h"
 
 #include <QFrame>

@@ -3,7 +3,7 @@
 // messages, hints, the caption bar, title clicks, pick-list and check-box columns.
 #include "GridTestSupport.h"
 #include "components/utkvDBGrid.h"
-#include "data/uDexArmazem.h"
+#include "store/uDexArmazem.h"
 #include "support/GuiSupport.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // up and down, and the action grid's painted buttons and edit controls.
 #include "GridTestSupport.h"
 #include "components/utkvGridOrder.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "support/GuiSupport.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // CancelUpdates). Each kind tells what was persisted, so a test compares the grid, the
 // dataset and the storage after acting through the grid.
 #include "components/utkvDialogs.h"
-#include "data/DaoTestSupport.h"
-#include "data/StoreTestSupport.h"
-#include "data/utkvDataSet.h"
+#include "support/DaoTestSupport.h"
+#include "support/StoreTestSupport.h"
+#include "cvdb/utkvDataSet.h"
 #include "platform/ClientDataSet.h"
 
 #include <QStringList>
