@@ -1,4 +1,5 @@
 #include "cvdb/DaoDatabase.h"
+#include "platform/Texto.h"
 
 #include "cvdb/DaoQuery.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 const char* kDatabaseKind = "VitDatabase/1";
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "cvdb/DaoQuery.h"
+#include "platform/Texto.h"
 
 #include "platform/RowStore.h"
 
@@ -17,7 +18,7 @@ using namespace plat;
 
 namespace {
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 QString quoteIdent(const QString& name)
 {

@@ -1,4 +1,6 @@
 #include "cvdb/utkvDataSet.h"
+#include "platform/Texto.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "environment/uDexGlobal.h"
 
@@ -10,7 +12,7 @@ using namespace plat;
 
 namespace {
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 const QString kStatus = QStringLiteral("STATUS");
 const QString kBmk = QStringLiteral("BMK");
@@ -18,22 +20,14 @@ const QString kBmk = QStringLiteral("BMK");
 // Restores a flag (and the controls) also when an error passes.
 class LogGuard {
 public:
-    LogGuard(bool& flag, TDataSet& ds) : m_flag(flag), m_saved(flag), m_ds(ds)
-    {
-        m_flag = false;
-        m_ds.DisableControls();
-    }
-    ~LogGuard()
-    {
-        m_flag = m_saved;
-        m_ds.EnableControls();
-    }
+    LogGuard(bool& flag, TDataSet& ds) : m_flag(flag), m_saved(flag), m_controles(ds) { m_flag = false; }
+    ~LogGuard() { m_flag = m_saved; }
     LogGuard(const LogGuard&) = delete;
     LogGuard& operator=(const LogGuard&) = delete;
 private:
     bool& m_flag;
     bool m_saved;
-    TDataSet& m_ds;
+    plat::TControlesSuspensos m_controles;
 };
 
 bool differs(const QVariant& a, const QVariant& b)
@@ -333,11 +327,7 @@ void AbreConsultaSessao(TDAOQuery& query, int flags, int anos)
 
 void AlternaOrdemConsulta(const QString& coluna, TDAOQuery& query)
 {
-    query.DisableControls();
-    struct Enable {
-        TDAOQuery& q;
-        ~Enable() { q.EnableControls(); }
-    } enable{query};
+    plat::TControlesSuspensos semControles(query);
     query.Close();
     const QString asc = coluna + QStringLiteral(" asc");
     query.SetSortText(query.SortText().trimmed().compare(asc, Qt::CaseInsensitive) == 0

@@ -1,4 +1,5 @@
 #include "cvdb/utkvUpdateSQL.h"
+#include "platform/Texto.h"
 
 #include <exception>
 #include <limits>
@@ -7,7 +8,7 @@
 using namespace plat;
 
 namespace {
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 } // namespace
 
 TtkvUpdateSQL::TtkvUpdateSQL()

@@ -1,4 +1,6 @@
 #include "cvdb/uvitDatabaseServ.h"
+#include "platform/Texto.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "components/utkvGeral.h"
 #include "cvdb/DaoDatabase.h"
@@ -12,7 +14,7 @@ using namespace plat;
 
 namespace {
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 const QString kUnidade = QStringLiteral("uvitDatabaseServ");
 
@@ -240,8 +242,7 @@ void TvitConIntituicaoServ::ListaCoautores(int tipo, const QVariantList& chave, 
     if (tipo != 1) return;
     TDAODatabase& db = database();
     const QString id = texto(item(chave, 0));
-    ds.DisableControls();
-    struct Enable { TDataSet& d; ~Enable() { d.EnableControls(); } } enable{ds};
+    plat::TControlesSuspensos semControles(ds);
     redefine(ds, {{"CODE", ftInteger, 0, true}, {"TEXT", ftString, 60, false}, {"CITA", ftString, 60, false}});
     {
         auto q = abre(db, "ListaCoautores.Pesquisador", {{"0", id}});
@@ -268,8 +269,7 @@ void TvitConIntituicaoServ::ListaElementos(int tipo, const QVariantList& chave, 
 {
     if (tipo != 1) return;
     TDAODatabase& db = database();
-    ds.DisableControls();
-    struct Enable { TDataSet& d; ~Enable() { d.EnableControls(); } } enable{ds};
+    plat::TControlesSuspensos semControles(ds);
     defineElementos(ds);
     int contador = 3;
     bool comResponsavel = false;
@@ -393,8 +393,7 @@ void TvitConIntituicaoServ::ListaUFs(TClientDataSet& ds, const QString& pais)
     if (lista) q = temPais ? abre(db, "ListaUFs.PorPais", {{"pSglPais", pais}}) : abre(db, "ListaUFs.Todas");
     const TField& uf = q->FieldByName(QStringLiteral("SGL_UF"));
     const TField& dsc = q->FieldByName(QStringLiteral("DSC_UF"));
-    ds.DisableControls();
-    struct Enable { TDataSet& d; ~Enable() { d.EnableControls(); } } enable{ds};
+    plat::TControlesSuspensos semControles(ds);
     ds.Close();
     ds.SetIndexName(QString());
     ds.SetIndexFieldNames(QString());
@@ -727,8 +726,7 @@ void TvitConIntituicaoServ::ListaCursosPorArea(TClientDataSet& ds, const QString
     if (!ds.Active())
         redefine(ds, {{"COD_CURSO", ftString, 8, false}, {"DSC_CURSO", ftString, 75, false},
                       {"SGL_PAIS", ftString, 3, false}, {"SGL_UF", ftString, 2, false}});
-    ds.DisableControls();
-    struct Enable { TDataSet& d; ~Enable() { d.EnableControls(); } } enable{ds};
+    plat::TControlesSuspensos semControles(ds);
     for (q->First(); !q->Eof(); q->Next()) {
         ds.Append();
         for (int i = 0; i < ds.FieldCount(); ++i) {
@@ -841,8 +839,7 @@ void TvitConIntituicaoServ::ArvoreAreas(TClientDataSet& ds, const QString& id, i
                                         int& maiorCodigoProprio, bool comProprias, IvitProgresso* progresso)
 {
     TDAODatabase& db = database();
-    ds.DisableControls();
-    struct Enable { TDataSet& d; ~Enable() { d.EnableControls(); } } enable{ds};
+    plat::TControlesSuspensos semControles(ds);
     redefine(ds, {{"CODKEY", ftString, 8, true}, {"CODPARENT", ftString, 8, false}, {"DESCRICAO", ftString, 85, false}});
     auto referencia = abre(db, "ArvoreAreas.Referencia");
     std::unique_ptr<TDAOQuery> proprias;

@@ -1,4 +1,5 @@
 #include "export/uExpXMLDadosGerais.h"
+#include "platform/Texto.h"
 
 #include "components/utkvGeral.h"
 #include "export/uExpXMLProducoes.h"
@@ -10,7 +11,7 @@ using plat::TField;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 TField& campo(const TClientDataSet& t, const char* nome)
 {
@@ -81,7 +82,7 @@ void TQuorelDocente::Gerar(IXMLQuorel_docente raiz)
     raiz.Set_id_programa(texto(*t, "COD_CURSO_NORVA"));
     raiz.Set_nome_programa(texto(*t, "NME_CURSO"));
     raiz.Set_nome_instituicao(texto(*t, "NME_INST"));
-    raiz.Set_origem(u("Pró-Quorel Professor 2.5"));
+    raiz.Set_origem(tr8("Pró-Quorel Professor 2.5"));
     raiz.Set_versao(QStringLiteral("1.0"));
 }
 

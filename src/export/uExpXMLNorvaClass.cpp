@@ -1,4 +1,5 @@
 #include "export/uExpXMLNorvaClass.h"
+#include "platform/Texto.h"
 
 #include "store/uDexArmazem.h"
 #include "export/uExpXMLDadosGerais.h"
@@ -18,7 +19,7 @@ using plat::TField;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 // Whether a value converts to a 32-bit integer: a text must be a whole number (blanks around
 // it allowed); numbers, dates and truth values always convert when they fit.
@@ -89,25 +90,25 @@ QString MensagemCategoria(TCategoriaErro categoria)
 {
     switch (categoria) {
     case TCategoriaErro::ObrigatorioVazio:
-        return u("Existem informações de caráter obrigatório que não foram preenchidas no CV-Vitrum:");
+        return tr8("Existem informações de caráter obrigatório que não foram preenchidas no CV-Vitrum:");
     case TCategoriaErro::NaoNumerico:
-        return u("A informação abaixo não está compatível com o formado numérico esperado pelo QUOREL:");
+        return tr8("A informação abaixo não está compatível com o formado numérico esperado pelo QUOREL:");
     case TCategoriaErro::NaoAlfanumerico:
-        return u("Existem informações do tipo alfanumérico que não foram preenchidas corretamente no CV-Vitrum:");
+        return tr8("Existem informações do tipo alfanumérico que não foram preenchidas corretamente no CV-Vitrum:");
     case TCategoriaErro::FalhaProducoes:
     case TCategoriaErro::Generico:
-        return u("Ocorreu um erro durante o preenchimento das produções Intelectuais no arquivo XML.");
+        return tr8("Ocorreu um erro durante o preenchimento das produções Intelectuais no arquivo XML.");
     }
     return QString();
 }
 
 QString CabecalhoRelatorioErrosXML()
 {
-    return u("<html><body BGCOLOR=\"#FFFFFF\"><font size=2 face=\"Times New Roman\">")
-           + u("<font color=\"#ff0000\">Não foi possível gerar o arquivo <b>XML</b> do ")
-           + u("Sistema <b>Pró-Quorel Professor</b> devido aos ")
-           + u("problemas listados a seguir. Por favor, corrija essas informações no ")
-           + u("<b>CV-Vitrum</b> e execute novamente o <b>Pró-Quorel Professor</b>.</font><br>");
+    return tr8("<html><body BGCOLOR=\"#FFFFFF\"><font size=2 face=\"Times New Roman\">")
+           + tr8("<font color=\"#ff0000\">Não foi possível gerar o arquivo <b>XML</b> do ")
+           + tr8("Sistema <b>Pró-Quorel Professor</b> devido aos ")
+           + tr8("problemas listados a seguir. Por favor, corrija essas informações no ")
+           + tr8("<b>CV-Vitrum</b> e execute novamente o <b>Pró-Quorel Professor</b>.</font><br>");
 }
 
 QString RodapeRelatorioErrosXML()
@@ -268,13 +269,13 @@ TExecucaoXML::~TExecucaoXML() = default;
 QString TExecucaoXML::IncluirErro(const QString& mensagem)
 {
     const TErroProducao& e = m_erroProducao;
-    const QString texto = u("<br><hr size=\"2\" width=\"100%\">") + QString::number(m_erros)
-                          + u(") <font color=\"#ff0000\"><b><i>") + mensagem.toHtmlEscaped() + u("</i></b></font><br>")
-                          + u("<b>Título da Produção</b>: <font color=\"#3300cc\">") + e.Titulo.toHtmlEscaped()
-                          + u("</font><br>") + u("<b>Tipo</b>: <font color=\"#3300cc\">") + e.Tipo.toHtmlEscaped()
-                          + u("</font> <br>") + u("<b>Atributo</b>: <font color=\"#3300cc\">")
-                          + e.Atributo.toHtmlEscaped() + u("</font> <br>")
-                          + u("<b>Valor</b>: <font color=\"#3300cc\">") + e.Valor.toHtmlEscaped() + u("</font> <br>");
+    const QString texto = tr8("<br><hr size=\"2\" width=\"100%\">") + QString::number(m_erros)
+                          + tr8(") <font color=\"#ff0000\"><b><i>") + mensagem.toHtmlEscaped() + tr8("</i></b></font><br>")
+                          + tr8("<b>Título da Produção</b>: <font color=\"#3300cc\">") + e.Titulo.toHtmlEscaped()
+                          + tr8("</font><br>") + tr8("<b>Tipo</b>: <font color=\"#3300cc\">") + e.Tipo.toHtmlEscaped()
+                          + tr8("</font> <br>") + tr8("<b>Atributo</b>: <font color=\"#3300cc\">")
+                          + e.Atributo.toHtmlEscaped() + tr8("</font> <br>")
+                          + tr8("<b>Valor</b>: <font color=\"#3300cc\">") + e.Valor.toHtmlEscaped() + tr8("</font> <br>");
     m_entradas += texto;
     m_entradasTexto << TEntradaErroXML{m_erros, mensagem, e.Titulo, e.Tipo, e.Atributo, e.Valor};
     return texto;
@@ -328,7 +329,7 @@ TExecucaoXML::TCarga& TExecucaoXML::carga(const QString& pasta, const QString& a
         const QString caminho = plat::resolveNoCase(plat::withSlash(pasta), arquivo);
         if (caminho.isEmpty()) {
             nova.ausente = true;
-            nova.falha = u("O arquivo %1 não foi encontrado.").arg(plat::withSlash(pasta) + arquivo);
+            nova.falha = tr8("O arquivo %1 não foi encontrado.").arg(plat::withSlash(pasta) + arquivo);
         } else {
             try {
                 nova.tabela = std::make_unique<TTabelaExportacao>(plat::withSlash(pasta) + caminho);
@@ -478,8 +479,8 @@ namespace {
 QString textoSimplesEntrada(const TExecucaoXML& execucao, const QString& mensagem)
 {
     const TErroProducao& e = execucao.ErroProducao();
-    return QStringLiteral("%1) %2\n").arg(execucao.Erros()).arg(mensagem) + u("Título da Produção: ") + e.Titulo
-           + u("\nTipo: ") + e.Tipo + u("\nAtributo: ") + e.Atributo + u("\nValor: ") + e.Valor;
+    return QStringLiteral("%1) %2\n").arg(execucao.Erros()).arg(mensagem) + tr8("Título da Produção: ") + e.Titulo
+           + tr8("\nTipo: ") + e.Tipo + tr8("\nAtributo: ") + e.Atributo + tr8("\nValor: ") + e.Valor;
 }
 
 std::unique_ptr<TCurriculo> criaEscritor(int posicao, TExecucaoXML& execucao)
@@ -524,7 +525,7 @@ IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao)
         } catch (const std::exception& e) {
             const QString detalhes = plat::exceptionText(e);
             if (posicao < 6)
-                throw EExportacaoXML(u("Ocorreu um erro ao gerar o elemento %1 do arquivo XML.")
+                throw EExportacaoXML(tr8("Ocorreu um erro ao gerar o elemento %1 do arquivo XML.")
                                          .arg(QLatin1String(kElementos[posicao])),
                                      detalhes);
             const QString mensagem = MensagemCategoria(TCategoriaErro::FalhaProducoes);

@@ -1,4 +1,5 @@
 #include "export/uExpXMLProducoes.h"
+#include "platform/Texto.h"
 
 #include "store/uDexDataModuloClones.h"
 #include "export/uExpXMLProducaoArtistica.h"
@@ -15,7 +16,7 @@ using plat::TField;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 QString textoDe(const QVariant& v)
 {
@@ -68,7 +69,7 @@ QString NomeMeio(const QString& codigo)
         {"M", "Meio magnético"}, {"V", "Vários"}, {"O", "Outros"},
     };
     for (const auto& m : kMeios)
-        if (codigo == QLatin1String(m.codigo)) return u(m.nome);
+        if (codigo == QLatin1String(m.codigo)) return tr8(m.nome);
     return QString(QLatin1String(""));
 }
 
@@ -79,7 +80,7 @@ QString NomeIdioma(const QString& codigo)
         {"FR", "Francês"}, {"IT", "Italiano"}, {"LA", "Latim"},
     };
     for (const auto& i : kIdiomas)
-        if (codigo == QLatin1String(i.codigo)) return u(i.nome);
+        if (codigo == QLatin1String(i.codigo)) return tr8(i.nome);
     return QStringLiteral("Outro");
 }
 
@@ -107,13 +108,13 @@ QString DataISO(const QString& texto)
         if (espaco > 0) data = QDate::fromString(t.left(espaco), formato);
     }
     // A year before 1 (a minus sign the format lets through) is no date the file can carry.
-    if (!data.isValid() || data.year() < 1) throw plat::Exception(u("'%1' não é uma data válida").arg(texto));
+    if (!data.isValid() || data.year() < 1) throw plat::Exception(tr8("'%1' não é uma data válida").arg(texto));
     return data.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString NomePaisNorva(const QString& nome)
 {
-    if (nome.isEmpty()) return u("Não Informado");
+    if (nome.isEmpty()) return tr8("Não Informado");
     const auto* p = buscaPais(nome);
     return p ? p->second : QStringLiteral("Outro");
 }
@@ -130,18 +131,18 @@ QString TMapaCodigo::Palavra(const QVariant& codigo) const
     const QString texto = textoDe(codigo);
     const auto resto = [this](const char* especial) {
         const char* p = especial ? especial : outro;
-        return p ? u(p) : QString();
+        return p ? tr8(p) : QString();
     };
     if (chave == Texto) {
         for (const TItem& i : itens)
-            if (texto == QLatin1String(i.codigo)) return u(i.palavra);
+            if (texto == QLatin1String(i.codigo)) return tr8(i.palavra);
         return resto(nullptr);
     }
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok, 10);
     if (!ok) return resto(naoNumerico);
     for (const TItem& i : itens)
-        if (numero == QByteArray(i.codigo).toInt()) return u(i.palavra);
+        if (numero == QByteArray(i.codigo).toInt()) return tr8(i.palavra);
     return resto(nullptr);
 }
 
@@ -152,8 +153,8 @@ TPasso passo(TAcao acao, const char* atributo, const char* campo)
 {
     TPasso p;
     p.acao = acao;
-    p.atributo = u(atributo);
-    if (campo) p.campo = u(campo);
+    p.atributo = tr8(atributo);
+    if (campo) p.campo = tr8(campo);
     return p;
 }
 } // namespace
@@ -172,7 +173,7 @@ TPasso EdicaoEvento(const char* atributo) { return passo(TAcao::EdicaoEvento, at
 TPasso Fixo(const char* atributo, const char* palavra)
 {
     TPasso p = passo(TAcao::Fixo, atributo, nullptr);
-    p.palavra = u(palavra);
+    p.palavra = tr8(palavra);
     return p;
 }
 
@@ -186,7 +187,7 @@ TPasso Mapa(const char* atributo, const char* campo, const TMapaCodigo& mapa)
 TPasso SimNao(const char* atributo, const char* campo, const char* outro)
 {
     TPasso p = passo(TAcao::SimNao, atributo, campo);
-    p.palavra = u(outro);
+    p.palavra = tr8(outro);
     return p;
 }
 
@@ -250,7 +251,7 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
         if (!ValorVazio(a.ordem)) {
             bool ok = false;
             const int ordem = a.ordem.toString().trimmed().toInt(&ok);
-            if (!ok) throw plat::Exception(u("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
+            if (!ok) throw plat::Exception(tr8("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
             autor.SetAttribute(QStringLiteral("ordem_autor"), qint32(ordem));
         }
     }
@@ -327,7 +328,7 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
     case TAcao::SimNao: {
         const QString v = textoDe(valor());
         atribui(passo, elemento, v == QLatin1String("S") ? QStringLiteral("Sim")
-                                 : v == QLatin1String("N") ? u("Não")
+                                 : v == QLatin1String("N") ? tr8("Não")
                                                            : passo.palavra);
         break;
     }

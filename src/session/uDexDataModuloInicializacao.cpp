@@ -4,6 +4,7 @@
 #include "session/uDexArquivoReferencia.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexUtilDados.h"
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
@@ -62,9 +63,7 @@ TdtmDexDataModuloInicializacao::TdtmDexDataModuloInicializacao(TDAODatabase& dat
         {&dstVerificaNivelFormacao, "dstVerificaNivelFormacao"},
     };
     for (const auto& [q, nome] : consultas) {
-        q->SetName(QString::fromLatin1(nome));
-        q->LoadQuery(kUnidade, QString::fromLatin1(nome));
-        q->SetDatabase(db);
+        PreparaConsulta(*q, *db, kUnidade, nome);
     }
 
     cdsCursosPermitidos.SetName(QStringLiteral("cdsCursosPermitidos"));

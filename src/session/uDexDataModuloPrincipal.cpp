@@ -1,4 +1,5 @@
 #include "session/uDexDataModuloPrincipal.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "components/utkvDialogs.h"
 #include "store/uDexArmazem.h"
@@ -6,6 +7,7 @@
 #include "store/uDexCopiaTabela.h"
 #include "store/uDexDataModuloClones.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexUtilDados.h"
 #include "platform/Application.h"
 
 #include <QDateTime>
@@ -24,7 +26,6 @@ const QString kUnidade = QStringLiteral("uDexDataModuloPrincipal");
 
 QString slot(int i) { return DadosSessao[std::size_t(i)].toString(); }
 
-bool temValor(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 // A month as a number, or the given default when it is not one.
 int mes(const QVariant& v, int padrao)
@@ -34,12 +35,7 @@ int mes(const QVariant& v, int padrao)
     return ok ? n : padrao;
 }
 
-void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
-{
-    q.SetName(QString::fromLatin1(nome));
-    q.SetDatabase(&banco);
-    q.LoadQuery(kUnidade, QString::fromLatin1(nome));
-}
+void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome) { PreparaConsulta(q, banco, kUnidade, nome); }
 
 // A lookup field of a declared field list: key field of the query, source, source key,
 // source result.
@@ -65,20 +61,6 @@ void declaraCamposDoCatalogo(TDataSet& q, const QString& tabela, std::initialize
         else
             q.AddField(c.nome, c.tipo, c.tamanho);
     }
-}
-
-// Counts kept within a range: a value outside it is shown and refused (the field keeps
-// what it had).
-void limitaFaixa(TField& f, int maximo)
-{
-    f.OnValidate = [maximo](TField& campo) {
-        if (campo.IsNull()) return;
-        const std::int32_t v = campo.AsInteger();
-        if (v >= 0 && v <= maximo) return;
-        MostraMensagem(QStringLiteral("O valor deve estar compreendido entre %1 e %2.")
-                           .arg(QStringLiteral("0"), QString::number(maximo)));
-        Abort();
-    };
 }
 
 TdtmDexModuloCDS_Clones& clones()
@@ -179,7 +161,7 @@ QStringList RevisaPeriodosTreinamento(const QList<TPeriodoTreinamento>& linhas, 
 QString NivelTreinamentoDaFormacao(const QVariant& nivel, const QVariant& cargaHoraria)
 {
     const QString n = nivel.toString();
-    if (n == QLatin1String("2") && temValor(cargaHoraria) && cargaHoraria.toDouble() < 360) return QStringLiteral("X");
+    if (n == QLatin1String("2") && TemValor(cargaHoraria) && cargaHoraria.toDouble() < 360) return QStringLiteral("X");
     return n;
 }
 
@@ -187,7 +169,7 @@ int ProximoSequencial(const QVariantList& valores)
 {
     double maior = 0;
     for (const QVariant& v : valores) {
-        if (!temValor(v)) continue;
+        if (!TemValor(v)) continue;
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         if (ok && std::isfinite(d) && d > maior) maior = d;
@@ -324,7 +306,7 @@ void TdtmDexModuloPrincipal::declaraCampos()
                           "NRO_PROJETO_FINAL", "NRO_INIC_CIENTIFICA", "NRO_TUTORIA", "NRO_OUTROS"}) {
         TField& f = dstNumeroOrientandos.FieldByName(QString::fromLatin1(n));
         f.SetEditFormat(QStringLiteral("#0"));
-        limitaFaixa(f, 99);
+        LimitaFaixa(f, 99);
     }
 
     declaraCamposDoCatalogo(dstTreinamento, QStringLiteral("En_Treinamento"),
@@ -453,8 +435,8 @@ void TdtmDexModuloPrincipal::GaranteAtuacaoAcademica()
             a.FieldByName(QStringLiteral("ANO_BASE")).SetAsVariant(DadosSessao[sesAnoBase]);
             const QVariant inicio = mesDe(fc.FieldByName(QStringLiteral("INICIO")).AsVariant());
             const QVariant fim = mesDe(fc.FieldByName(QStringLiteral("FIM")).AsVariant());
-            if (temValor(inicio)) a.FieldByName(QStringLiteral("MES_INIC")).SetAsVariant(inicio);
-            if (temValor(fim)) a.FieldByName(QStringLiteral("MES_FIM")).SetAsVariant(fim);
+            if (TemValor(inicio)) a.FieldByName(QStringLiteral("MES_INIC")).SetAsVariant(inicio);
+            if (TemValor(fim)) a.FieldByName(QStringLiteral("MES_FIM")).SetAsVariant(fim);
             a.Post();
         }
     } catch (...) {
@@ -541,52 +523,52 @@ void TdtmDexModuloPrincipal::MontaOutrasAtuacoes()
     }
     const QVariant tipoAtual = tipos.IsEmpty() ? QVariant() : tipos.FieldByName(QStringLiteral("Codigo")).AsVariant();
 
-    outras.DisableControls();
-    try {
-        for (q.First(); !q.Eof(); q.Next()) {
-            const int setor = SetorEconomico(q.FieldByName(QStringLiteral("COD_SETOR_ECON")).AsVariant());
-            const TField& curso = q.FieldByName(QStringLiteral("COD_CURSO"));
-            const bool mesmoCurso = !curso.IsNull() && curso.AsString() == slot(4);
-            const TField& inst = q.FieldByName(QStringLiteral("COD_INST"));
-            const bool mesmaInst = !inst.IsNull() && inst.AsString() == slot(3);
-            const bool agencia = q.FieldByName(QStringLiteral("STA_AGENCIA_FOMENTO")).AsString() == QLatin1String("S");
-            const QString nome = q.FieldByName(QStringLiteral("NomeInstituicao")).AsString().toUpper();
-            const QString atividade = q.FieldByName(QStringLiteral("ATIVIDADE")).AsString();
-            const TClassificacaoAtuacao cl =
-                ClassificaOutraAtuacao(mesmoCurso, mesmaInst, setor, atividade, nome, agencia, curso.IsNull());
+    {
+        TControlesSuspensos semControles(outras);
+        try {
+            for (q.First(); !q.Eof(); q.Next()) {
+                const int setor = SetorEconomico(q.FieldByName(QStringLiteral("COD_SETOR_ECON")).AsVariant());
+                const TField& curso = q.FieldByName(QStringLiteral("COD_CURSO"));
+                const bool mesmoCurso = !curso.IsNull() && curso.AsString() == slot(4);
+                const TField& inst = q.FieldByName(QStringLiteral("COD_INST"));
+                const bool mesmaInst = !inst.IsNull() && inst.AsString() == slot(3);
+                const bool agencia = q.FieldByName(QStringLiteral("STA_AGENCIA_FOMENTO")).AsString() == QLatin1String("S");
+                const QString nome = q.FieldByName(QStringLiteral("NomeInstituicao")).AsString().toUpper();
+                const QString atividade = q.FieldByName(QStringLiteral("ATIVIDADE")).AsString();
+                const TClassificacaoAtuacao cl =
+                    ClassificaOutraAtuacao(mesmoCurso, mesmaInst, setor, atividade, nome, agencia, curso.IsNull());
 
-            QVariant tipo = tipoAtual;
-            for (int i = 0; i < descricoes.size(); ++i)
-                if (descricoes[i].startsWith(atividade, Qt::CaseInsensitive)) {
-                    tipo = codigos[i];
-                    break;
-                }
+                QVariant tipo = tipoAtual;
+                for (int i = 0; i < descricoes.size(); ++i)
+                    if (descricoes[i].startsWith(atividade, Qt::CaseInsensitive)) {
+                        tipo = codigos[i];
+                        break;
+                    }
 
-            const QVariant pais = q.FieldByName(QStringLiteral("SiglaPais")).AsVariant();
-            const QVariant uf = q.FieldByName(QStringLiteral("SiglaUF")).AsVariant();
-            if (outras.Locate(QStringLiteral("IdLocal_Atividade;IdTipo_Atividade;Sgl_Pais;Cod_UF"),
-                              QVariantList{cl.codigo, tipo, pais, uf}))
-                continue;
-            outras.Append();
-            outras.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsVariant(DadosSessao[sesIdCV]);
-            outras.FieldByName(QStringLiteral("SEQ_ATIVIDADE")).SetAsVariant(DadosSessao[sesSeqAtividade]);
-            outras.FieldByName(QStringLiteral("SEQ_FUNCAO_ATIV")).SetAsVariant(DadosSessao[sesSeqFuncao]);
-            outras.FieldByName(QStringLiteral("ANO_BASE")).SetAsVariant(DadosSessao[sesAnoBase]);
-            outras.FieldByName(QStringLiteral("IdLocal_Atividade")).SetAsString(cl.codigo);
-            outras.FieldByName(QStringLiteral("IdTipo_Atividade")).SetAsVariant(tipo);
-            outras.FieldByName(QStringLiteral("Dsc_Pais")).SetAsVariant(q.FieldByName(QStringLiteral("DSCPAIS")).AsVariant());
-            outras.FieldByName(QStringLiteral("Cod_UF")).SetAsVariant(uf);
-            outras.FieldByName(QStringLiteral("Comentário")).SetAsString(cl.comentario);
-            outras.FieldByName(QStringLiteral("Sgl_Pais")).SetAsVariant(pais);
-            outras.Post();
+                const QVariant pais = q.FieldByName(QStringLiteral("SiglaPais")).AsVariant();
+                const QVariant uf = q.FieldByName(QStringLiteral("SiglaUF")).AsVariant();
+                if (outras.Locate(QStringLiteral("IdLocal_Atividade;IdTipo_Atividade;Sgl_Pais;Cod_UF"),
+                                  QVariantList{cl.codigo, tipo, pais, uf}))
+                    continue;
+                outras.Append();
+                outras.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsVariant(DadosSessao[sesIdCV]);
+                outras.FieldByName(QStringLiteral("SEQ_ATIVIDADE")).SetAsVariant(DadosSessao[sesSeqAtividade]);
+                outras.FieldByName(QStringLiteral("SEQ_FUNCAO_ATIV")).SetAsVariant(DadosSessao[sesSeqFuncao]);
+                outras.FieldByName(QStringLiteral("ANO_BASE")).SetAsVariant(DadosSessao[sesAnoBase]);
+                outras.FieldByName(QStringLiteral("IdLocal_Atividade")).SetAsString(cl.codigo);
+                outras.FieldByName(QStringLiteral("IdTipo_Atividade")).SetAsVariant(tipo);
+                outras.FieldByName(QStringLiteral("Dsc_Pais")).SetAsVariant(q.FieldByName(QStringLiteral("DSCPAIS")).AsVariant());
+                outras.FieldByName(QStringLiteral("Cod_UF")).SetAsVariant(uf);
+                outras.FieldByName(QStringLiteral("Comentário")).SetAsString(cl.comentario);
+                outras.FieldByName(QStringLiteral("Sgl_Pais")).SetAsVariant(pais);
+                outras.Post();
+            }
+        } catch (...) {
+            if (outras.State() == dsInsert) outras.Cancel();
+            q.Close();
+            throw;
         }
-    } catch (...) {
-        if (outras.State() == dsInsert) outras.Cancel();
-        outras.EnableControls();
-        q.Close();
-        throw;
     }
-    outras.EnableControls();
     q.Close();
     outras.First();
     c.cdsCloneOutraAtuacao.Refresh();
@@ -625,70 +607,70 @@ void TdtmDexModuloPrincipal::MontaFormacaoMaxima()
         }
     } catch (...) {
     }
-    auto preenchido = [](const QVariant& v) { return temValor(v) && !v.toString().isEmpty(); };
+    auto preenchido = [](const QVariant& v) { return TemValor(v) && !v.toString().isEmpty(); };
     const bool lembrada = preenchido(areaNome) || preenchido(areaCodigo);
 
-    t.DisableControls();
-    try {
-        t.EmptyDataSet();
-        if (n == 0) {
-            t.Append();
-            t.FieldByName(QStringLiteral("Seq_Form")).SetAsInteger(0);
-            t.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsString(QString(QLatin1String("")));
-            t.Post();
-        } else if (res.indice >= 0) {
-            f.GotoBookmark(linhas[std::size_t(res.indice)]);
-            auto v = [&f](const QString& campo) { return f.FieldByName(campo).AsVariant(); };
-            const QString tipo = v(QStringLiteral("Tipo")).toString();
-            const bool outraInst = tipo == QLatin1String("OI");
-            // Institution and area columns come in pairs named after their alias ("INO.NME_INST").
-            const QString inst = QLatin1String(outraInst ? "INO." : "INS.");
-            const QString area = QLatin1String(tipo == QLatin1String("ICR") ? "AC." : "ACO.");
-            auto de = [&v](const QString& alias, const char* campo) { return v(alias + QLatin1String(campo)); };
-            const QVariant codigoInst = outraInst ? v(QStringLiteral("COD_INST_OUTRA")) : v(QStringLiteral("COD_INST"));
-            const QVariant pais = de(inst, "SGL_PAIS");
-            QVariant nomeArea = de(area, "NME_AREA_CONHEC");
-            QVariant codArea = de(area, "COD_AREA_CONHEC");
-            if (lembrada || (!preenchido(nomeArea) && !preenchido(codArea))) {
-                nomeArea = areaNome;
-                codArea = areaCodigo;
+    {
+        TControlesSuspensos semControles(t);
+        try {
+            t.EmptyDataSet();
+            if (n == 0) {
+                t.Append();
+                t.FieldByName(QStringLiteral("Seq_Form")).SetAsInteger(0);
+                t.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsString(QString(QLatin1String("")));
+                t.Post();
+            } else if (res.indice >= 0) {
+                f.GotoBookmark(linhas[std::size_t(res.indice)]);
+                auto v = [&f](const QString& campo) { return f.FieldByName(campo).AsVariant(); };
+                const QString tipo = v(QStringLiteral("Tipo")).toString();
+                const bool outraInst = tipo == QLatin1String("OI");
+                // Institution and area columns come in pairs named after their alias ("INO.NME_INST").
+                const QString inst = QLatin1String(outraInst ? "INO." : "INS.");
+                const QString area = QLatin1String(tipo == QLatin1String("ICR") ? "AC." : "ACO.");
+                auto de = [&v](const QString& alias, const char* campo) { return v(alias + QLatin1String(campo)); };
+                const QVariant codigoInst = outraInst ? v(QStringLiteral("COD_INST_OUTRA")) : v(QStringLiteral("COD_INST"));
+                const QVariant pais = de(inst, "SGL_PAIS");
+                QVariant nomeArea = de(area, "NME_AREA_CONHEC");
+                QVariant codArea = de(area, "COD_AREA_CONHEC");
+                if (lembrada || (!preenchido(nomeArea) && !preenchido(codArea))) {
+                    nomeArea = areaNome;
+                    codArea = areaCodigo;
+                }
+                auto poe = [&t](const char* campo, const QVariant& valor) {
+                    TField& fld = t.FieldByName(QString::fromLatin1(campo));
+                    if (TemValor(valor)) fld.SetAsVariant(valor);
+                    else fld.Clear();
+                };
+                t.Append();
+                poe("Seq_Form", v(QStringLiteral("Seq_Form")));
+                poe("NRO_ID_TARQ", v(QStringLiteral("NRO_ID_TARQ")));
+                poe("COD_NIVEL_FORM", v(QStringLiteral("COD_NIVEL_FORM")));
+                poe("ANO_TER_FORM", v(QStringLiteral("ANO_TER_FORM")));
+                poe("DSC_NIVEL_FORM", v(QStringLiteral("DSC_NIVEL_FORM")));
+                poe("COD_INST", v(QStringLiteral("COD_INST")));
+                poe("COD_INST_OUTRA", v(QStringLiteral("COD_INST_OUTRA")));
+                poe("COD_CURSO", v(QStringLiteral("COD_CURSO")));
+                poe("COD_CURSO_OUTRO", v(QStringLiteral("COD_CURSO_OUTRO")));
+                poe("NME_INST", de(inst, "NME_INST"));
+                poe("SGL_PAIS", pais);
+                poe("SGL_INST", de(inst, "SGL_INST"));
+                poe("NME_AREA_CONHEC", nomeArea);
+                poe("COD_AREA_CONHEC", codArea);
+                poe("DSC_CURSO", tipo == QLatin1String("ICR") ? v(QStringLiteral("DSC_CURSO")) : v(QStringLiteral("DSC_CURSO_OUTRO")));
+                poe("TitulacaoIES", QString::fromLatin1(TemValor(codigoInst) && codigoInst.toString() == slot(3) ? "1" : "0"));
+                poe("PosDoutorado", QString::fromLatin1(res.posDoutorado ? "1" : "0"));
+                poe("LivreDocencia", QString::fromLatin1(res.livreDocencia ? "1" : "0"));
+                poe("dsc_pais", TemValor(pais) ? dstPais3.Lookup(QStringLiteral("SGL_PAIS"), pais, QStringLiteral("DSC_ABREV"))
+                                               : QVariant());
+                t.Post();
             }
-            auto poe = [&t](const char* campo, const QVariant& valor) {
-                TField& fld = t.FieldByName(QString::fromLatin1(campo));
-                if (temValor(valor)) fld.SetAsVariant(valor);
-                else fld.Clear();
-            };
-            t.Append();
-            poe("Seq_Form", v(QStringLiteral("Seq_Form")));
-            poe("NRO_ID_TARQ", v(QStringLiteral("NRO_ID_TARQ")));
-            poe("COD_NIVEL_FORM", v(QStringLiteral("COD_NIVEL_FORM")));
-            poe("ANO_TER_FORM", v(QStringLiteral("ANO_TER_FORM")));
-            poe("DSC_NIVEL_FORM", v(QStringLiteral("DSC_NIVEL_FORM")));
-            poe("COD_INST", v(QStringLiteral("COD_INST")));
-            poe("COD_INST_OUTRA", v(QStringLiteral("COD_INST_OUTRA")));
-            poe("COD_CURSO", v(QStringLiteral("COD_CURSO")));
-            poe("COD_CURSO_OUTRO", v(QStringLiteral("COD_CURSO_OUTRO")));
-            poe("NME_INST", de(inst, "NME_INST"));
-            poe("SGL_PAIS", pais);
-            poe("SGL_INST", de(inst, "SGL_INST"));
-            poe("NME_AREA_CONHEC", nomeArea);
-            poe("COD_AREA_CONHEC", codArea);
-            poe("DSC_CURSO", tipo == QLatin1String("ICR") ? v(QStringLiteral("DSC_CURSO")) : v(QStringLiteral("DSC_CURSO_OUTRO")));
-            poe("TitulacaoIES", QString::fromLatin1(temValor(codigoInst) && codigoInst.toString() == slot(3) ? "1" : "0"));
-            poe("PosDoutorado", QString::fromLatin1(res.posDoutorado ? "1" : "0"));
-            poe("LivreDocencia", QString::fromLatin1(res.livreDocencia ? "1" : "0"));
-            poe("dsc_pais", temValor(pais) ? dstPais3.Lookup(QStringLiteral("SGL_PAIS"), pais, QStringLiteral("DSC_ABREV"))
-                                           : QVariant());
-            t.Post();
+            t.MergeChangeLog();
+        } catch (...) {
+            if (t.State() == dsInsert) t.Cancel();
+            f.Close();
+            throw;
         }
-        t.MergeChangeLog();
-    } catch (...) {
-        if (t.State() == dsInsert) t.Cancel();
-        t.EnableControls();
-        f.Close();
-        throw;
     }
-    t.EnableControls();
     t.First();
     f.Close();
     SalvaTabela(t, QStringLiteral("Fl_Formacao_Maxima"), true);
@@ -772,5 +754,5 @@ QString TdtmDexModuloPrincipal::NomeAreaConhecimento(const QString& codigo)
     if (codigo.isEmpty()) return QString();
     if (!dstAreaConhec.Active()) dstAreaConhec.Open();
     const QVariant v = dstAreaConhec.Lookup(QStringLiteral("COD_AREA"), codigo, QStringLiteral("NomeArea"));
-    return temValor(v) ? v.toString() : QString();
+    return TemValor(v) ? v.toString() : QString();
 }

@@ -1,4 +1,5 @@
 #include "session/uDexDataModuloProducao.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "components/utkvDialogs.h"
 #include "components/utkvGeral.h"
@@ -8,6 +9,7 @@
 #include "store/uDexDataModuloClones.h"
 #include "session/uDexDataModuloPrincipal.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexUtilDados.h"
 #include "platform/FileOps.h"
 
 #include <algorithm>
@@ -29,7 +31,6 @@ const QString kDocumento = QStringLiteral("Num_Documento");
 const QString kBrasil = QStringLiteral("Brasil");
 
 
-bool temValor(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
 int inteiro(const QVariant& v)
 {
@@ -88,23 +89,8 @@ QString lista(const QList<int>& numeros)
     return l.join(QLatin1Char(','));
 }
 
-// Keeps the controls of a dataset disabled for a block (also when an error passes).
-class SemControles {
-public:
-    explicit SemControles(TDataSet& ds) : m_ds(ds) { m_ds.DisableControls(); }
-    ~SemControles() { m_ds.EnableControls(); }
-    SemControles(const SemControles&) = delete;
-    SemControles& operator=(const SemControles&) = delete;
-private:
-    TDataSet& m_ds;
-};
 
-void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
-{
-    q.SetName(QString::fromLatin1(nome));
-    q.SetDatabase(&banco);
-    q.LoadQuery(kUnidade, QString::fromLatin1(nome));
-}
+void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome) { PreparaConsulta(q, banco, kUnidade, nome); }
 
 } // namespace
 
@@ -284,9 +270,9 @@ QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
 {
     const auto cita = s.citacao ? s.citacao : [](const QString& nome) { return FormaCitacao(nome); };
     auto campo = [&r](const char* nome) { return r.detalhe.value(QString::fromLatin1(nome)); };
-    auto tem = [&campo](const char* nome) { return temValor(campo(nome)); };
+    auto tem = [&campo](const char* nome) { return TemValor(campo(nome)); };
     auto texto = [&campo](const char* nome) { return campo(nome).toString(); };
-    const bool temAno = temValor(r.ano);
+    const bool temAno = TemValor(r.ano);
     const QString ano = r.ano.toString();
     const int classe = ClasseProducao(r.codigoTipo);
 
@@ -572,7 +558,7 @@ void TdtmDexModuloProducao::CarregaTiposProducao()
 void TdtmDexModuloProducao::aplicaFiltroTipos(const TConjuntoTipos& expandido)
 {
     const TFiltroTipos f = MontaFiltroTipos(Tipos, expandido);
-    SemControles sc(dstDataSet);
+    TControlesSuspensos sc(dstDataSet);
     dstDataSet.Close();
     dstDataSet.ParamByName(QStringLiteral("pGrupos")).SetAsString(f.grupos.join(QLatin1Char(',')));
     dstDataSet.ParamByName(QStringLiteral("pSubGrupos")).SetAsString(f.subGrupos.join(QLatin1Char(',')));
@@ -595,7 +581,7 @@ namespace {
 // Rewrites the marks table with these numbers, in this order.
 void gravaMarcas(TClientDataSet& marcas, const QList<int>& numeros)
 {
-    SemControles sc(marcas);
+    TControlesSuspensos sc(marcas);
     if (!marcas.Active()) marcas.Open();
     marcas.EmptyDataSet();
     TField& f = marcas.FieldByName(QStringLiteral("Seq_Producao"));
@@ -649,7 +635,7 @@ void TdtmDexModuloProducao::AplicaMarcas()
 {
     const QSet<int> marcas = Marcas();
     TClientDataSet& t = cdsProducoes;
-    SemControles sc(t);
+    TControlesSuspensos sc(t);
     const TBookmark atual = t.GetBookmark();
     // In natural order, so an edit of Escolha never moves the row the walk stands on.
     const QString indice = t.IndexName();
@@ -727,7 +713,7 @@ void TdtmDexModuloProducao::CarregaSelecao(bool carregaSalvas)
             for (int r = 0; r < seqs.size(); ++r)
                 selecionadas.emplace(inteiro(seqs[r]), cdsProducoesSelecionadas.ViewBookmark(r));
         }
-        SemControles sc(cdsProducoesSelecionadas);
+        TControlesSuspensos sc(cdsProducoesSelecionadas);
         for (const QVariant& v : colunaTabela(cdsVinculoTrabalhoConclusao, kSeqProducao)) {
             const auto it = selecionadas.find(inteiro(v));
             if (it == selecionadas.end()) continue;
@@ -768,7 +754,7 @@ void TdtmDexModuloProducao::AplicaSelecao()
     dexcat::CriaTabela(cdsProducoesNaoSelecionadas, QStringLiteral("Fl_Producoes_Nao_Selecionadas"));
     const QSet<int> marcas = Marcas();
     TClientDataSet& s = cdsProducoesSelecionadas;
-    SemControles sc(s);
+    TControlesSuspensos sc(s);
     const QString indice = s.IndexName();
     const QString campos = s.IndexFieldNames();
     s.SetIndexName(QString());
@@ -796,7 +782,7 @@ void TdtmDexModuloProducao::AplicaSelecao()
 
 void TdtmDexModuloProducao::VinculaProducoesProjeto(TtkvDataSet& destino)
 {
-    SemControles sc(destino);
+    TControlesSuspensos sc(destino);
     destino.CheckBrowseMode();
     destino.First();
     while (!destino.IsEmpty()) destino.Delete();
@@ -858,7 +844,7 @@ int TdtmDexModuloProducao::TotalAutores() const
 
 void TdtmDexModuloProducao::MontaDocumentoCoautores(const QString& arquivo)
 {
-    SemControles sc(cdsAutoresDocumento);
+    TControlesSuspensos sc(cdsAutoresDocumento);
     // 1. The co-authors of the selection (the session's En_CoAutor) with the document fields.
     TClientDataSet& rascunho = cdsAutoresDocumentoProvisorio;
     if (!CarregaTabela(rascunho, QStringLiteral("En_CoAutor"), mbSessao, false))

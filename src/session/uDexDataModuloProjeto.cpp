@@ -1,4 +1,5 @@
 #include "session/uDexDataModuloProjeto.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "components/utkvDialogs.h"
 #include "store/uDexArmazem.h"
@@ -7,6 +8,7 @@
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexDataModuloProducao.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexUtilDados.h"
 #include "platform/FileOps.h"
 
 #include <QSet>
@@ -20,21 +22,14 @@ namespace {
 const QString kUnidade = QStringLiteral("uDexDataModuloProjeto");
 const QString kSeqProjeto = QStringLiteral("SEQ_PROJETO");
 
-bool temValor(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
-void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome)
-{
-    q.SetName(QString::fromLatin1(nome));
-    q.SetDatabase(&banco);
-    q.LoadQuery(kUnidade, QString::fromLatin1(nome));
-}
+void prepara(TtkvDataSet& q, TDAODatabase& banco, const char* nome) { PreparaConsulta(q, banco, kUnidade, nome); }
 
 // Restores a table's filter (and its controls) when a block ends, also after an error.
 class FiltroGuardado {
 public:
-    explicit FiltroGuardado(TDataSet& ds) : m_ds(ds), m_filtro(ds.Filter()), m_filtrado(ds.Filtered())
+    explicit FiltroGuardado(TDataSet& ds) : m_ds(ds), m_filtro(ds.Filter()), m_filtrado(ds.Filtered()), m_controles(ds)
     {
-        m_ds.DisableControls();
         m_ds.SetFiltered(false);
     }
     ~FiltroGuardado()
@@ -44,7 +39,6 @@ public:
             m_ds.SetFiltered(m_filtrado);
         } catch (...) {
         }
-        m_ds.EnableControls();
     }
     FiltroGuardado(const FiltroGuardado&) = delete;
     FiltroGuardado& operator=(const FiltroGuardado&) = delete;
@@ -52,6 +46,7 @@ private:
     TDataSet& m_ds;
     QString m_filtro;
     bool m_filtrado;
+    TControlesSuspensos m_controles;
 };
 
 QString descricaoFinanciador(const TDataSet& t)
@@ -141,14 +136,7 @@ void TdtmDexModuloProjeto::declaraCampos()
     for (const char* n : {"NRO_GRADUACAO", "NRO_ESPECIALIZACAO", "NRO_MESTRADO_ACAD", "NRO_MESTRADO_PROFIS", "NRO_DOUTORADO"}) {
         TField& f = p.FieldByName(QString::fromLatin1(n));
         f.SetEditFormat(QStringLiteral("###"));
-        f.OnValidate = [](TField& campo) {
-            if (campo.IsNull()) return;
-            const std::int32_t v = campo.AsInteger();
-            if (v >= 0 && v <= 999) return;
-            MostraMensagem(QStringLiteral("O valor deve estar compreendido entre %1 e %2.")
-                               .arg(QStringLiteral("0"), QStringLiteral("999")));
-            Abort();
-        };
+        LimitaFaixa(f, 999);
     }
     if (c) {
         TClientDataSet& t = cdsProjetoFinanciamento;
@@ -200,8 +188,8 @@ void TdtmDexModuloProjeto::carregaFinanciadoresDoCV()
     }
     auto nomes = [&](const QVariant& codigo, const QVariant& codigoProprio, QVariant& nome, QVariant& sigla) {
         TDAOTable* tab = nullptr;
-        if (temValor(codigoProprio) && proprias.Active() && proprias.FindKey({DadosSessao[sesIdCV], codigoProprio})) tab = &proprias;
-        else if (temValor(codigo) && instituicoes.Active() && instituicoes.FindKey({codigo})) tab = &instituicoes;
+        if (TemValor(codigoProprio) && proprias.Active() && proprias.FindKey({DadosSessao[sesIdCV], codigoProprio})) tab = &proprias;
+        else if (TemValor(codigo) && instituicoes.Active() && instituicoes.FindKey({codigo})) tab = &instituicoes;
         if (!tab) return;
         nome = tab->FieldByName(QStringLiteral("NME_INST")).AsVariant();
         sigla = tab->FieldByName(QStringLiteral("SGL_INST")).AsVariant();
@@ -216,8 +204,8 @@ void TdtmDexModuloProjeto::carregaFinanciadoresDoCV()
             QVariant nome, sigla;
             nomes(q.FieldByName(QStringLiteral("COD_INST")).AsVariant(), q.FieldByName(QStringLiteral("COD_INST_OUTRA")).AsVariant(),
                   nome, sigla);
-            if (temValor(nome)) t.FieldByName(QStringLiteral("Nme_Instituicao")).SetAsVariant(nome);
-            if (temValor(sigla)) t.FieldByName(QStringLiteral("Sgl_Instituicao")).SetAsVariant(sigla);
+            if (TemValor(nome)) t.FieldByName(QStringLiteral("Nme_Instituicao")).SetAsVariant(nome);
+            if (TemValor(sigla)) t.FieldByName(QStringLiteral("Sgl_Instituicao")).SetAsVariant(sigla);
             t.Post();
         }
     } catch (...) {
@@ -345,7 +333,7 @@ void TdtmDexModuloProjeto::IncluiFinanciador(const QString& codigo, bool institu
     TClientDataSet& t = cdsProjetoFinanciamento;
     if (!t.Active()) t.Open();
     const QVariant maximo = t.AggregateValue(QStringLiteral("MaximaSeqFinanciador"));
-    const int seq = temValor(maximo) ? maximo.toInt() + 1 : 1;
+    const int seq = TemValor(maximo) ? maximo.toInt() + 1 : 1;
     t.Append();
     t.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsVariant(DadosSessao[sesIdCV]);
     t.FieldByName(QStringLiteral("SEQ_ATIVIDADE")).SetAsVariant(DadosSessao[sesSeqAtividade]);
@@ -431,39 +419,39 @@ void TdtmDexModuloProjeto::gravaFinanciadores()
     TtkvDataSet& q = dstProjetoFinanciamento;
     QStringList recusados;
     AbreConsultaSessao(q, csNROID | csSeqAtiv | csFuncaoAtiv, 1);
-    q.DisableControls();
-    try {
-        TDAOTransaction transacao(m_banco);
-        TField& projetoCV = q.FieldByName(kSeqProjeto);
-        q.First();
-        while (!q.Eof()) {
-            if (projetos.contains(projetoCV.AsInteger())) q.Delete();
-            else q.Next();
-        }
-        const TField& projeto = t.FieldByName(kSeqProjeto);
-        for (t.First(); !t.Eof(); t.Next()) {
-            if (!projetos.contains(projeto.AsInteger())) continue;
-            try {
-                q.Append();
-                for (int i = 0; i < q.FieldCount(); ++i) {
-                    TField& dst = q.Fields(i);
-                    if (const TField* src = t.FindField(dst.FieldName()); src && !src->IsNull())
-                        dst.SetAsVariant(src->AsVariant());
-                }
-                q.Post();
-            } catch (const std::exception& e) {
-                if (q.State() == dsInsert) q.Cancel();
-                recusados << descricaoFinanciador(t) + QStringLiteral(": ") + exceptionText(e);
+    {
+        TControlesSuspensos semControles(q);
+        try {
+            TDAOTransaction transacao(m_banco);
+            TField& projetoCV = q.FieldByName(kSeqProjeto);
+            q.First();
+            while (!q.Eof()) {
+                if (projetos.contains(projetoCV.AsInteger())) q.Delete();
+                else q.Next();
             }
+            const TField& projeto = t.FieldByName(kSeqProjeto);
+            for (t.First(); !t.Eof(); t.Next()) {
+                if (!projetos.contains(projeto.AsInteger())) continue;
+                try {
+                    q.Append();
+                    for (int i = 0; i < q.FieldCount(); ++i) {
+                        TField& dst = q.Fields(i);
+                        if (const TField* src = t.FindField(dst.FieldName()); src && !src->IsNull())
+                            dst.SetAsVariant(src->AsVariant());
+                    }
+                    q.Post();
+                } catch (const std::exception& e) {
+                    if (q.State() == dsInsert) q.Cancel();
+                    recusados << descricaoFinanciador(t) + QStringLiteral(": ") + exceptionText(e);
+                }
+            }
+            // All or nothing: a refused funder leaves the CV's funders as they were.
+            if (recusados.isEmpty()) transacao.Commit(true);
+        } catch (...) {
+            q.Close();
+            throw;
         }
-        // All or nothing: a refused funder leaves the CV's funders as they were.
-        if (recusados.isEmpty()) transacao.Commit(true);
-    } catch (...) {
-        q.EnableControls();
-        q.Close();
-        throw;
     }
-    q.EnableControls();
     if (!recusados.isEmpty()) {
         // The query's rows show the undone deletes: read what the CV holds again.
         q.Close();

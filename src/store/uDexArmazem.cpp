@@ -1,4 +1,5 @@
 #include "store/uDexArmazem.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "store/uDexCatalogo.h"
 #include "environment/uDexGlobal.h"
@@ -128,14 +129,10 @@ void CopiaESalvaTabela(TDataSet& origem, const QString& nome, bool naSessao)
 {
     TClientDataSet copia;
     copia.SetName(nome);
-    origem.DisableControls();
-    try {
+    {
+        TControlesSuspensos semControles(origem);
         CopiaDataSet(copia, origem);
-    } catch (...) {
-        origem.EnableControls();
-        throw;
     }
-    origem.EnableControls();
     SalvaTabela(copia, nome, naSessao);
 }
 
@@ -165,22 +162,16 @@ QString FiltroSessao(const TDataSet& tabela, unsigned flags)
 
 void FiltraTabelaSessao(TDataSet& tabela, unsigned flags)
 {
-    tabela.DisableControls();
-    try {
-        tabela.SetFilter(FiltroSessao(tabela, flags));
-        tabela.SetFiltered(true);
-    } catch (...) {
-        tabela.EnableControls();
-        throw;
-    }
-    tabela.EnableControls();
+    TControlesSuspensos semControles(tabela);
+    tabela.SetFilter(FiltroSessao(tabela, flags));
+    tabela.SetFiltered(true);
 }
 
 // ---- Sorting by a grid column ---------------------------------------------------------------------
 
 void AlternaOrdemIndice(TClientDataSet& tabela, const QString& campo)
 {
-    tabela.DisableControls();
+    TControlesSuspensos semControles(tabela);
     try {
         tabela.SetIndexName(QString());
         tabela.SetIndexFieldNames(QString());
@@ -204,7 +195,6 @@ void AlternaOrdemIndice(TClientDataSet& tabela, const QString& campo)
         } catch (...) {
         }
     }
-    tabela.EnableControls();
 }
 
 // ---- Installation files ------------------------------------------------------------------------------

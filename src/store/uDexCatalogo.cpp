@@ -1,4 +1,5 @@
 #include "store/uDexCatalogo.h"
+#include "platform/Texto.h"
 
 #include "platform/Exceptions.h"
 
@@ -10,38 +11,38 @@ using namespace plat;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using plat::tr8;
 
 // Field builders in the catalogue's notation.
-TCampo S(const char* n, int size) { return {u(n), ftString, size}; }
-TCampo SI(const char* n) { return {u(n), ftSmallint, 0}; }
-TCampo I(const char* n) { return {u(n), ftInteger, 0}; }
-TCampo AI(const char* n) { return {u(n), ftAutoInc, 0}; }
-TCampo F(const char* n) { return {u(n), ftFloat, 0}; }
-TCampo DT(const char* n) { return {u(n), ftDateTime, 0}; }
-TCampo M(const char* n) { return {u(n), ftMemo, 0}; }
+TCampo S(const char* n, int size) { return {tr8(n), ftString, size}; }
+TCampo SI(const char* n) { return {tr8(n), ftSmallint, 0}; }
+TCampo I(const char* n) { return {tr8(n), ftInteger, 0}; }
+TCampo AI(const char* n) { return {tr8(n), ftAutoInc, 0}; }
+TCampo F(const char* n) { return {tr8(n), ftFloat, 0}; }
+TCampo DT(const char* n) { return {tr8(n), ftDateTime, 0}; }
+TCampo M(const char* n) { return {tr8(n), ftMemo, 0}; }
 
 struct Builder {
     TTabela t;
     Builder(const char* nome, TLocal local, TOrigem origem)
     {
-        t.nome = u(nome);
+        t.nome = tr8(nome);
         t.local = local;
         t.origem = origem;
         if (local != TLocal::Memoria) t.arquivo = t.nome + QStringLiteral(".cds");
     }
-    Builder& arquivo(const char* a) { t.arquivo = u(a); return *this; }
+    Builder& arquivo(const char* a) { t.arquivo = tr8(a); return *this; }
     Builder& instalacao() { t.instalacao = true; return *this; }
     Builder& porAno() { t.filtradaPorAno = true; return *this; }
     Builder& campos(std::initializer_list<TCampo> c) { t.campos.insert(t.campos.end(), c); return *this; }
     Builder& indice(const char* nome, const char* campos, TIndexOptions o = 0)
     {
-        t.indices.push_back({u(nome), u(campos), o});
+        t.indices.push_back({tr8(nome), tr8(campos), o});
         return *this;
     }
     Builder& agregado(const char* nome, const char* expr)
     {
-        t.agregados.push_back({u(nome), u(expr)});
+        t.agregados.push_back({tr8(nome), tr8(expr)});
         return *this;
     }
 };

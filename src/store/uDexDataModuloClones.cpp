@@ -1,4 +1,5 @@
 #include "store/uDexDataModuloClones.h"
+#include "platform/ControlesSuspensos.h"
 
 #include "components/utkvDialogs.h"
 #include "store/uDexArmazem.h"
@@ -320,11 +321,10 @@ void TdtmDexModuloCDS_Clones::declaraPesquisas()
 
 void TdtmDexModuloCDS_Clones::preenchePaisesNorva()
 {
-    cdsPaisesNorva.DisableControls();
+    TControlesSuspensos semControles(cdsPaisesNorva);
     for (const TPaisTexto& p : paisesTexto()) cdsPaisesNorva.AppendRecord({p.codigo, p.descricao});
     cdsPaisesNorva.MergeChangeLog();
     cdsPaisesNorva.First();
-    cdsPaisesNorva.EnableControls();
 }
 
 void TdtmDexModuloCDS_Clones::AbreTabelasAuxiliares()
