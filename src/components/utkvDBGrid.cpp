@@ -152,6 +152,16 @@ void TtkvBotaoNovo::paintEvent(QPaintEvent*)
     p.drawText(QRect(std::max(m_recuo, x + 18), 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
+// ---- Row indicator --------------------------------------------------------------------------------------
+
+// The indicator column has a fixed width: the header never measures its rows' texts, which
+// it would do again after every row added or removed.
+class TtkvIndicadorLinhas : public QHeaderView {
+public:
+    explicit TtkvIndicadorLinhas(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+    QSize sizeHint() const override { return {14, defaultSectionSize()}; }
+};
+
 // ---- Cell drawing ---------------------------------------------------------------------------------------
 
 class TtkvDelegateGrade : public QStyledItemDelegate {
@@ -279,6 +289,7 @@ TtkvDBGrid::TtkvDBGrid(QWidget* parent) : QTableView(parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setTabKeyNavigation(true);
+    setVerticalHeader(new TtkvIndicadorLinhas(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setMinimumWidth(12);
@@ -1099,7 +1110,7 @@ void TtkvDBGrid::keyPressEvent(QKeyEvent* e)
 void TtkvDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_sincronizando || !current.isValid()) return;
+    if (m_sincronizando || m_modelo.Reorganizando() || !current.isValid()) return;
     if (current.row() != m_modelo.LinhaAtual()) moveParaLinha(current.row(), false);
 }
 

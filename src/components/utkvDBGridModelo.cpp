@@ -121,26 +121,82 @@ QVariantList TtkvModeloDataSet::ValoresDaLinha(int linha, const QStringList& cam
 
 void TtkvModeloDataSet::reinicia()
 {
+    m_reorganizando = true;
     beginResetModel();
     vinculaColunas();
     TDataSet* ds = DataSetAtual();
     m_linhas = (ds && ds->Active()) ? ds->ViewRowCount() : 0;
     endResetModel();
+    m_reorganizando = false;
+    m_linhaAtual = -2;   // the views lost their current row: announced anew
+    lembraEstado();
     emit dadosMudaram();
     avisaLinhaAtual();
+}
+
+void TtkvModeloDataSet::lembraEstado()
+{
+    TDataSet* ds = DataSetAtual();
+    const bool ativo = ds && ds->Active();
+    m_estado = ativo ? ds->State() : dsInactive;
+    m_marca = ativo ? ds->GetBookmark() : TBookmark{};
 }
 
 void TtkvModeloDataSet::sincroniza()
 {
     TDataSet* ds = DataSetAtual();
-    const int linhas = (ds && ds->Active()) ? ds->ViewRowCount() : 0;
-    if (linhas != m_linhas || (m_colunas.empty() && !m_declaradas && linhas > 0)) {
+    const bool ativo = ds && ds->Active();
+    const int linhas = ativo ? ds->ViewRowCount() : 0;
+    if (m_colunas.empty() && !m_declaradas && linhas > 0) {
         reinicia();
         return;
     }
+    // The dataset says only that its rows changed. The commonest changes are told to the
+    // views as what they are, so the views keep their layout (a reset lays out every row
+    // again: appending rows one by one under a grid would cost the square of their number).
+    const TDataSetState estado = ativo ? ds->State() : dsInactive;
+    const int atual = ativo ? ds->CurrentViewRow() : -1;
+    // The views move their current row with inserted and removed rows: they are told the
+    // dataset's current row again afterwards.
+    struct Reorganiza {
+        TtkvModeloDataSet& m;
+        explicit Reorganiza(TtkvModeloDataSet& modelo) : m(modelo) { m.m_reorganizando = true; }
+        ~Reorganiza() { m.m_reorganizando = false; }
+    };
+    const int linhasAntes = m_linhas;
+    if (linhas == m_linhas + 1 && estado == dsInsert && m_estado != dsInsert && atual >= 0 && atual <= m_linhas) {
+        // An insert or append began: its row stands at the current position.
+        Reorganiza r(*this);
+        beginInsertRows({}, atual, atual);
+        m_linhas = linhas;
+        endInsertRows();
+    } else if (linhas == m_linhas - 1 && m_estado == dsInsert && estado != dsInsert && m_linhaAtual >= 0
+               && m_linhaAtual < m_linhas) {
+        // The pending insert went away (cancelled).
+        Reorganiza r(*this);
+        beginRemoveRows({}, m_linhaAtual, m_linhaAtual);
+        m_linhas = linhas;
+        endRemoveRows();
+    } else if (linhas == m_linhas - 1 && m_estado != dsInsert && !m_marca.IsNull() && ativo
+               && !ds->BookmarkValid(m_marca) && m_linhaAtual >= 0 && m_linhaAtual < m_linhas) {
+        // The row that was current is gone (deleted).
+        Reorganiza r(*this);
+        beginRemoveRows({}, m_linhaAtual, m_linhaAtual);
+        m_linhas = linhas;
+        endRemoveRows();
+    } else if (linhas != m_linhas) {
+        reinicia();
+        return;
+    }
+    // Whatever else changed (values, the posted row's place in the order), every row shows
+    // anew from the cursor.
     if (m_linhas > 0 && !m_colunas.empty())
         emit dataChanged(index(0, 0), index(m_linhas - 1, int(m_colunas.size()) - 1));
-    if (m_linhas > 0) emit headerDataChanged(Qt::Vertical, 0, m_linhas - 1);
+    // The row indicator changes only on the rows that were and are current.
+    for (int l : {m_linhaAtual, atual})
+        if (l >= 0 && l < m_linhas) emit headerDataChanged(Qt::Vertical, l, l);
+    lembraEstado();
+    if (m_linhas != linhasAntes) m_linhaAtual = -2;
     emit dadosMudaram();
     avisaLinhaAtual();
 }
@@ -190,6 +246,7 @@ void TtkvModeloDataSet::DataSetScrolled(int)
         if (ultimaColuna >= 0) emit dataChanged(index(l, 0), index(l, ultimaColuna));
         emit headerDataChanged(Qt::Vertical, l, l);
     }
+    lembraEstado();
     avisaLinhaAtual();
 }
 

@@ -11,8 +11,11 @@
 //   scroll (MoveBy)                 -> linhaAtualMudou, the old and new rows repainted
 //   field or record change          -> dataChanged of the current row
 //   edit / insert begins or ends    -> estadoMudou (the row indicator follows)
-//   insert, delete, post, cancel,   -> the row count is compared with the one the views
-//   filter, order, range, refresh      know: a different count resets the model, the same
+//   insert or append begins         -> rowsInserted at the new row's place
+//   insert cancelled                -> rowsRemoved there
+//   current row deleted             -> rowsRemoved there
+//   post, filter, order, range,     -> the row count is compared with the one the views
+//   refresh, other cursors             know: a different count resets the model, the same
 //                                      count repaints every row (the order may differ)
 //   open, close, new fields         -> reset, columns bound anew
 //
@@ -94,6 +97,9 @@ public:
     int LinhaAtual() const;
     // Values of some fields of a view row ("A;B" names), read through the cursor.
     QVariantList ValoresDaLinha(int linha, const QStringList& campos) const;
+    // True while rows are being inserted, removed or reset for the views: their own moves of
+    // the current row then are no request to move the dataset.
+    bool Reorganizando() const { return m_reorganizando; }
     // Whether the row is the dataset's pending edit or insert.
     bool LinhaEmEdicao(int linha) const;
 
@@ -127,6 +133,7 @@ protected:
 
 private:
     void reinicia();
+    void lembraEstado();
     void vinculaColunas();
     void sincroniza();
     void avisaLinhaAtual();
@@ -140,4 +147,8 @@ private:
     int m_linhas = 0;                     // rows the views know
     int m_linhaAtual = -1;
     bool m_ativo = false;
+    // What the views were last told: the dataset's state and current row's bookmark.
+    plat::TDataSetState m_estado = plat::dsInactive;
+    plat::TBookmark m_marca;
+    bool m_reorganizando = false;
 };

@@ -590,7 +590,7 @@ bool TtkvDBGridSelect::viewportEvent(QEvent* e)
 void TtkvDBGridSelect::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_sincronizando || !current.isValid()) return;
+    if (m_sincronizando || m_modelo.Reorganizando() || !current.isValid()) return;
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active() || current.row() == ds->CurrentViewRow()) return;
     try {

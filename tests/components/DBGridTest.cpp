@@ -161,6 +161,87 @@ INSTANTIATE_TEST_SUITE_P(DuasEspecies, GradeSegueDataSet,
                                  + mudancas()[std::size_t(std::get<1>(info.param))].nome;
                          });
 
+// ---- What the views are told -------------------------------------------------------------------------
+
+struct Sinal {
+    const char* nome;
+    std::function<void(TDataSet&)> faz;
+    const char* esperado;   // signals of the model, in order
+};
+
+const std::vector<Sinal>& sinais()
+{
+    static const std::vector<Sinal> s = {
+        {"Append", [](TDataSet& d) { d.Append(); }, "inserted 13"},
+        {"InsertNoMeio", [](TDataSet& d) { d.SetRecNo(4); d.Insert(); }, "inserted 3"},
+        {"AppendECancel", [](TDataSet& d) { d.Append(); d.Cancel(); }, "inserted 13,removed 13"},
+        {"AppendEPost",
+         [](TDataSet& d) {
+             d.Append();
+             d.FieldByName(QStringLiteral("NRO_ID_TARQ")).SetAsString(daotest::kCv);
+             d.FieldByName(QStringLiteral("SEQ_COAUTOR")).SetAsInteger(50);
+             d.FieldByName(QStringLiteral("NME_COAUTOR")).SetAsString(QStringLiteral("Novo"));
+             d.Post();
+         },
+         "inserted 13"},
+        {"ApagaOAtual", [](TDataSet& d) { d.SetRecNo(6); d.Delete(); }, "removed 5"},
+        {"EditaEGrava",
+         [](TDataSet& d) {
+             d.Edit();
+             d.FieldByName(QStringLiteral("NME_COAUTOR")).SetAsString(QStringLiteral("Outro"));
+             d.Post();
+         },
+         ""},
+        {"Filtro", [](TDataSet& d) { d.SetFilter(QStringLiteral("SEQ_COAUTOR < 5")); d.SetFiltered(true); }, "reset"},
+    };
+    return s;
+}
+
+class GradeSinais : public ::testing::TestWithParam<std::tuple<Tipo, int>> {};
+
+TEST_P(GradeSinais, InsercoesERemocoesSemReiniciar)
+{
+    const auto [tipo, n] = GetParam();
+    Grade g(tipo);
+    QStringList vistos;
+    auto& m = g.m();
+    QObject::connect(&m, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int) {
+        vistos << QStringLiteral("inserted %1").arg(a);
+    });
+    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int) {
+        vistos << QStringLiteral("removed %1").arg(a);
+    });
+    QObject::connect(&m, &QAbstractItemModel::modelReset, [&] { vistos << QStringLiteral("reset"); });
+    sinais()[std::size_t(n)].faz(g.ds());
+    EXPECT_EQ(vistos.join(QLatin1Char(',')), QString::fromLatin1(sinais()[std::size_t(n)].esperado));
+    g.confereComOCursor();
+    if (g.ds().State() != dsBrowse) {
+        g.ds().Cancel();
+        g.confereComOCursor();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DuasEspecies, GradeSinais,
+                         ::testing::Combine(::testing::Values(Tipo::Cv, Tipo::Armazem),
+                                            ::testing::Range(0, int(sinais().size()))),
+                         [](const auto& info) {
+                             return std::string(nomeTipo(std::get<0>(info.param))) + "_"
+                                 + sinais()[std::size_t(std::get<1>(info.param))].nome;
+                         });
+
+TEST(TtkvDBGrid, LinhasAcrescentadasUmaAUmaNaoReiniciamAGrade)
+{
+    Grade g;
+    int reinicios = 0;
+    QObject::connect(&g.m(), &QAbstractItemModel::modelReset, [&] { ++reinicios; });
+    for (int i = 0; i < 500; ++i)
+        g.ds().AppendRecord({daotest::kCv, 1000 + i, QStringLiteral("Coautor %1").arg(i), QVariant()});
+    EXPECT_EQ(reinicios, 0);
+    EXPECT_EQ(g.m().rowCount(), 513);
+    g.confereComOCursor();
+    EXPECT_TRUE(g.grade->BarraLinha()->isVisible());   // the last row, scrolled into view
+}
+
 // ---- Bar, buttons and new-item bar -------------------------------------------------------------------
 
 TEST(TtkvDBGrid, BarraEBotoesNaLinhaAtual)
