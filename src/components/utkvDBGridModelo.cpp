@@ -321,7 +321,8 @@ QVariant TtkvModeloDataSet::data(const QModelIndex& index, int role) const
     // instead of taking the painting down.
     try {
         return valor(index.row(), index.column(), role);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (OnErroLeitura) OnErroLeitura(exceptionText(e));
         return {};
     }
 }

@@ -106,6 +106,9 @@ public:
     // Errors of edits made through setData (a refused value, a failed post) go here; the
     // grids show them. Without a handler they are dropped.
     std::function<void(const QString& mensagem)> OnErro;
+    // A cell that cannot be read (a field's text handler failing) shows empty; its error
+    // goes here (the action grid tells it once). Without a handler it is dropped.
+    std::function<void(const QString& mensagem)> OnErroLeitura;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;

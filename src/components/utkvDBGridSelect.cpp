@@ -88,16 +88,9 @@ public:
         return nullptr;   // cells are edited through the columns' edit controls
     }
 
-private:
-    // A drawing error is told once, after the painting: a message opened while painting
-    // would repaint the grid and fail again without end.
-    void avisaErro(const QString& texto) const
-    {
-        if (texto == m_grid->m_ultimoErroPintura) return;
-        m_grid->m_ultimoErroPintura = texto;
-        QTimer::singleShot(0, m_grid, [texto] { MostraMensagem(texto); });
-    }
+    void avisaErro(const QString& texto) const { m_grid->avisaErroPintura(texto); }
 
+private:
     TtkvDBGridSelect* m_grid;
 };
 
@@ -141,11 +134,13 @@ TtkvDBGridSelect::TtkvDBGridSelect(QWidget* parent) : QTableView(parent)
         posicionaControles();
     });
     m_modelo.OnErro = [this](const QString& m) { mostraErro(m); };
+    m_modelo.OnErroLeitura = [this](const QString& m) { avisaErroPintura(m); };
 }
 
 TtkvDBGridSelect::~TtkvDBGridSelect()
 {
     m_modelo.OnErro = {};
+    m_modelo.OnErroLeitura = {};
     m_modelo.disconnect(this);
     m_modelo.blockSignals(true);
     m_modelo.TDataLink::SetDataSource(nullptr);
@@ -440,6 +435,15 @@ void TtkvDBGridSelect::mouseReleaseEvent(QMouseEvent* e)
     QTableView::mouseReleaseEvent(e);
     if (pressionada == Parte::Barra && agora == Parte::Barra && e->button() == Qt::LeftButton && isEnabled())
         Aciona(Parte::Barra);
+}
+
+void TtkvDBGridSelect::avisaErroPintura(const QString& texto)
+{
+    // Told once, after the painting: a message opened while painting would repaint the grid,
+    // fail again and open another message without end.
+    if (texto == m_ultimoErroPintura) return;
+    m_ultimoErroPintura = texto;
+    QTimer::singleShot(0, this, [texto] { MostraMensagem(texto); });
 }
 
 void TtkvDBGridSelect::mostraErro(const QString& texto)

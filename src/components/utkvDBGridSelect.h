@@ -108,6 +108,7 @@ private:
     void carregaControles();
     void gravaControle(int coluna);
     void mostraErro(const QString& texto);
+    void avisaErroPintura(const QString& texto);
     void ponteiroNaBarra();
     bool editando() const;
     int ultimaColunaVisivel() const;

@@ -102,8 +102,14 @@ TtkvGridOrder::TtkvGridOrder(QWidget* parent) : QFrame(parent)
 
 TtkvGridOrder::~TtkvGridOrder()
 {
+    // The table and its source go before the grid (a child): the grid lets go of them first,
+    // and no event of its reaches an owner that is going away.
     m_dados.AfterDelete = {};
-    m_grade->SetDataSource(nullptr);
+    TtkvDBGridSelect& g = *m_grade;
+    g.evtOnSelectClick = g.evtOnInsertClick = g.evtOnEditClick = g.evtOnDeleteClick = g.evtOnConfirmClick =
+        g.evtOnCancelClick = {};
+    g.evtOnSelectMove = {};
+    g.SetDataSource(nullptr);
 }
 
 QString TtkvGridOrder::CampoOrdem() const

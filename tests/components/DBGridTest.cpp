@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -393,6 +394,10 @@ TEST(TtkvDBGrid, TecladoMoveARegistroAtual)
     QTest::keyClick(g.grade, Qt::Key_Down);
     EXPECT_EQ(g.ds().RecNo(), 3);
     EXPECT_EQ(g.grade->BarraLinha()->y(), g.grade->rowViewportPosition(2));
+    // The pointer follows: the current cell's left edge, half a row into it.
+    const QPoint ponteiro = g.grade->viewport()->mapFromGlobal(QCursor::pos());
+    EXPECT_EQ(g.grade->rowAt(ponteiro.y()), 2);
+    EXPECT_EQ(ponteiro.x(), g.grade->columnViewportPosition(g.grade->currentIndex().column()) + 1);
     QTest::keyClick(g.grade, Qt::Key_Up);
     EXPECT_EQ(g.ds().RecNo(), 2);
     const int pagina = g.grade->LinhasPorPagina();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace gridtest;
@@ -363,6 +364,55 @@ TEST_F(GridOrderTest, BotoesPintadosEControlesDeEdicao)
     EXPECT_EQ(g->Modelo().rowCount(), 4);
     EXPECT_TRUE(mensagens.pedidos.empty()) << mensagens.textos().join(QLatin1Char('\n')).toStdString();
     testsupport::saveScreenshot(editor.get(), QStringLiteral("grid_order"));
+}
+
+TEST_F(GridOrderTest, BarraDicasEClique)
+{
+    mostra();
+    editor->Carrega();
+    TtkvDBGridSelect* g = editor->dbgCGridSelect();
+    QRect movida;
+    int selecoes = 0;
+    g->evtOnSelectMove = [&](TtkvDBGridSelect&, const QRect& r) { movida = r; };
+    g->evtOnSelectClick = [&](TtkvDBGridSelect&, bool&) { ++selecoes; };
+    passaSobreLinha(3);
+    EXPECT_EQ(movida, g->RetanguloParte(TtkvDBGridSelect::Parte::Barra));
+    EXPECT_EQ(movida.top(), g->rowViewportPosition(3));
+    EXPECT_EQ(editor->dstCGridData().RecNo(), 1);   // the bar follows the pointer, the record does not
+    clicaParte(TtkvDBGridSelect::Parte::Barra);
+    EXPECT_EQ(selecoes, 1);
+    EXPECT_EQ(editor->dstCGridData().RecNo(), 4);   // the press reached the grid below
+    // The buttons' hints.
+    auto dica = [&](TtkvDBGridSelect::Parte p) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QRect r = g->RetanguloParte(p);
+        QHelpEvent e(QEvent::ToolTip, r.center(), g->viewport()->mapToGlobal(r.center()));
+        QApplication::sendEvent(g->viewport(), &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(dica(TtkvDBGridSelect::Parte::Editar), QStringLiteral("Editar"));
+    EXPECT_EQ(dica(TtkvDBGridSelect::Parte::Apagar), QStringLiteral("Apagar"));
+    // The row's text on the bar only when the bar is too narrow for it.
+    g->SetStrDataField(QStringLiteral("TEXT"));
+    EXPECT_EQ(dica(TtkvDBGridSelect::Parte::Barra), QString());
+    g->setColumnWidth(1, 40);
+    g->setColumnWidth(3, 20);
+    g->setColumnWidth(4, 20);
+    EXPECT_EQ(dica(TtkvDBGridSelect::Parte::Barra), QStringLiteral("Tiago Aurélio Sant'Anna"));
+}
+
+TEST_F(GridOrderTest, ErroAoDesenharUmaCelulaAvisadoUmaVez)
+{
+    mostra();
+    editor->Carrega();
+    editor->dstCGridData().FieldByName(QStringLiteral("CITA")).OnGetText = [](TField&, QString&, bool) {
+        throw Exception(QStringLiteral("Citação ilegível"));
+    };
+    for (int i = 0; i < 3; ++i) editor->dbgCGridSelect()->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("Citação ilegível")});
+    EXPECT_TRUE(editor->dbgCGridSelect()->Modelo().index(0, 3).data().toString().isEmpty());
 }
 
 TEST_F(GridOrderTest, TecladoDoGridDeAcoes)
