@@ -97,7 +97,7 @@ static QVariant padraoRegistro(TTipoRegistro tipo)
     return {};
 }
 
-QVariant LeRegistro(const QString& chave, const QString& valor, TTipoRegistro tipo)
+QVariant LeRegistro(const QString& chave, const QString& valor, TTipoRegistro tipo, QString* problema)
 {
     const QString nome = SanitizaNomeRegistro(valor, false);
     QString k = SanitizaNomeRegistro(chave, true);
@@ -105,19 +105,40 @@ QVariant LeRegistro(const QString& chave, const QString& valor, TTipoRegistro ti
     if (!k.isEmpty()) k = comBarraInicial(k);
     if (k.isEmpty() || nome.isEmpty())
         throw plat::Exception(QStringLiteral("DSAIdentsGetState gravando especificador em branco"));
+    QString falha;
+    if (problema) problema->clear();
     try {
-        const auto v = plat::SettingsStore::machine().value(k, nome);
-        if (!v) return padraoRegistro(tipo);
-        switch (tipo) {
-        case trBoolean: return v->typeId() == QMetaType::QString ? v->toString() != QLatin1String("0") && !v->toString().isEmpty()
-                                                                 : v->toLongLong() != 0 || v->toBool();
-        case trInteger: return v->toLongLong();
-        case trFloat: case trCurrency: return v->toDouble();
-        case trString: return v->toString();
+        plat::SettingsStore& registro = plat::SettingsStore::machine();
+        const auto v = registro.value(k, nome);
+        if (v) {
+            switch (tipo) {
+            case trBoolean: return v->typeId() == QMetaType::QString ? v->toString() != QLatin1String("0") && !v->toString().isEmpty()
+                                                                     : v->toLongLong() != 0 || v->toBool();
+            case trInteger: return v->toLongLong();
+            case trFloat: case trCurrency: return v->toDouble();
+            case trString: return v->toString();
+            }
         }
-    } catch (...) {
+        falha = registro.problem();
+    } catch (const std::exception& e) {
+        falha = plat::exceptionText(e);
+    }
+    if (problema) *problema = falha;
+    if (!falha.isEmpty()) {
+        // Settings that silently turn into defaults lose the mail server, the remembered
+        // answers and the folders without a word; say it once per reason.
+        static QStringList ditas;
+        if (!ditas.contains(falha)) {
+            ditas << falha;
+            MensagemDlgDetalhes(TextoConfiguracoesIlegiveis(), tmWarning, {bmOK}, 0, falha, false);
+        }
     }
     return padraoRegistro(tipo);
+}
+
+QString TextoConfiguracoesIlegiveis()
+{
+    return QStringLiteral("As configurações do sistema não puderam ser lidas; valores padrão serão usados até que sejam gravadas de novo.");
 }
 
 void GravaRegistro(const QString& chave, const QString& valor, const QVariant& dado, TTipoRegistro tipo)

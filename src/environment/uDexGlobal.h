@@ -107,7 +107,11 @@ void IniciaConfiguracao(const QString& idCV, const QString& versaoHost, const QS
 // At every session start: tables and session folders, session file names, mail key.
 void IniciaPastasSessao();
 
-QVariant LeRegistro(const QString& chave, const QString& valor, TTipoRegistro tipo);
+// A missing value reads as the type's default. When the settings cannot be read (an
+// unreadable or damaged file) the default is given too, but not silently: `problema` gets
+// the reason, and the professor is told once per reason (TextoConfiguracoesIlegiveis).
+QVariant LeRegistro(const QString& chave, const QString& valor, TTipoRegistro tipo, QString* problema = nullptr);
+QString TextoConfiguracoesIlegiveis();
 void GravaRegistro(const QString& chave, const QString& valor, const QVariant& dado, TTipoRegistro tipo);
 
 // Building blocks, exposed for tests and for the viewer's own start-up.

@@ -46,6 +46,7 @@ void SettingsStore::refresh() const
         m_stamp = {};
         m_size = -1;
         m_corrupt = false;
+        m_problem.clear();
         return;
     }
     if (info.lastModified() == m_stamp && info.size() == m_size)
@@ -70,6 +71,7 @@ void SettingsStore::refresh() const
         return;
     }
     m_keys = doc.object().value(QLatin1String("keys")).toObject();
+    m_problem.clear();
 }
 
 QString SettingsStore::findKey(const QJsonObject& keys, const QString& key) const

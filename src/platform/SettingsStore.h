@@ -31,8 +31,13 @@ public:
     bool deleteValue(const QString& key, const QString& name);
 
     const QString& filePath() const { return m_path; }
-    // Text of the last problem met while reading the file (missing is not a problem).
-    QString problem() const { return m_problem; }
+    // Why the last read of the file gave no settings (unreadable, damaged); empty when the
+    // file was read or is missing.
+    QString problem() const
+    {
+        refresh();
+        return m_problem;
+    }
 
 private:
     void refresh() const;           // re-reads the file when it changed on disk

@@ -310,19 +310,33 @@ void TdtmDexModuloProjeto::ConfirmaProjeto()
     m_producao.PrimeiraCargaCoautores = true;
 }
 
-void TdtmDexModuloProjeto::CancelaProjeto()
+QString TdtmDexModuloProjeto::TextoDesfazerFalhou()
+{
+    return QStringLiteral("Não foi possível desfazer no currículo todas as alterações do projeto cancelado. "
+                          "Confira o projeto antes de gerar o arquivo.");
+}
+
+bool TdtmDexModuloProjeto::CancelaProjeto()
 {
     const std::pair<TtkvDataSet*, const char*> consultas[] = {{&dstProjetoProducao, "RE_PROJETO_PRODUCAO"},
                                                               {&dstProjetoTese, "RE_PROJETO_PRODUCAO"},
                                                               {&dstProjetoPesquisa, "EN_PROJETO_PPG"}};
+    QStringList falhas;
     for (const auto& [q, tabela] : consultas) {
         try {
             if (!q->Active()) continue;
             if (q->State() == dsEdit || q->State() == dsInsert) q->Cancel();
             q->DesfazAlteracoes(QString::fromLatin1(tabela));
+        } catch (const std::exception& e) {
+            // The other tables are still undone; what failed is reported below.
+            falhas << QString::fromLatin1(tabela) + QStringLiteral(": ") + exceptionText(e);
         } catch (...) {
+            falhas << QString::fromLatin1(tabela);
         }
     }
+    if (falhas.isEmpty()) return true;
+    MensagemDlgDetalhes(TextoDesfazerFalhou(), tmError, {bmOK}, 0, falhas.join(QLatin1Char('\n')), false);
+    return false;
 }
 
 // ---- Funders ------------------------------------------------------------------------------------------

@@ -65,7 +65,10 @@ public:
     QStringList CamposFaltando();
     // Confirm and cancel of the project window, after the framework's own.
     void ConfirmaProjeto();
-    void CancelaProjeto();
+    // Undoes in the CV what the window wrote. When an undo fails the CV keeps writes the
+    // professor cancelled: that is shown as an error naming each table, and false returned.
+    bool CancelaProjeto();
+    static QString TextoDesfazerFalhou();
 
     // A funder for the open project, with the chosen institution (own list or catalogue).
     void IncluiFinanciador(const QString& codigo, bool instituicaoPropria, const QString& nome,

@@ -1,11 +1,13 @@
 #include "store/uDexArmazem.h"
 #include "platform/ControlesSuspensos.h"
 
+#include "components/utkvDialogs.h"
 #include "store/uDexCatalogo.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,9 +61,22 @@ bool carregaDasTabelas(TClientDataSet& tabela, const QString& arquivo)
     return false;
 }
 
+// A session table that is there but cannot be read is not a missing one: the professor's
+// answers in it would be rebuilt from the CV without a word, and the next save would write
+// over the file. It is moved aside and the professor is told.
 bool carregaDaSessao(TClientDataSet& tabela, const QString& arquivo)
 {
-    return carregaArquivo(tabela, localiza(Ambiente().pastaSessao, arquivo));
+    const QString caminho = localiza(Ambiente().pastaSessao, arquivo);
+    if (caminho.isEmpty()) return false;
+    try {
+        tabela.LoadFromFile(caminho);
+        return true;
+    } catch (const std::exception& e) {
+        const QString guardado = GuardaTabelaDanificada(caminho);
+        MensagemDlgDetalhes(TextoTabelaSessaoDanificada(QFileInfo(caminho).fileName(), guardado), tmWarning, {bmOK}, 0,
+                            exceptionText(e), false);
+        return false;
+    }
 }
 
 bool temCampo(const TDataSet& ds, const QString& nome)
@@ -81,6 +96,39 @@ QString numeroDoSlot(int slot)
 } // namespace
 
 // ---- Loading and saving -------------------------------------------------------------------------
+
+QString PastaTabelasDanificadas()
+{
+    const QString pasta = Ambiente().pastaTabelas;
+    return pasta.isEmpty() ? QString() : pasta + QStringLiteral("Danificadas/");
+}
+
+QString GuardaTabelaDanificada(const QString& caminho)
+{
+    const QString pasta = PastaTabelasDanificadas();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta)) return {};
+    const QFileInfo origem(caminho);
+    // The session folder's name keeps copies of different professors and years apart.
+    const QString nome = origem.dir().dirName() + QLatin1Char('_') + origem.completeBaseName() + QLatin1Char('_')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) + QStringLiteral(".cds");
+    const QString destino = pasta + nome;
+    if (QFile::rename(caminho, destino)) return destino;
+    // Another file system or no right to move it: a copy keeps the data; the original stays.
+    if (QFile::copy(caminho, destino)) {
+        QFile::remove(caminho);
+        return destino;
+    }
+    return {};
+}
+
+QString TextoTabelaSessaoDanificada(const QString& arquivo, const QString& guardado)
+{
+    QString t = QStringLiteral("A tabela %1 da sessão está danificada e não pôde ser lida; os dados dela serão montados de novo a partir do currículo.")
+                    .arg(arquivo);
+    if (guardado.isEmpty()) t += QStringLiteral(" Não foi possível guardar uma cópia do arquivo danificado.");
+    else t += QStringLiteral(" O arquivo danificado foi guardado em %1.").arg(QDir::toNativeSeparators(guardado));
+    return t;
+}
 
 bool CarregaTabela(TClientDataSet& tabela, const QString& nome, int modo, bool filtraAno)
 {

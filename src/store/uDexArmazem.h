@@ -35,12 +35,21 @@ enum TFlagSessao : unsigned {
 
 // Fills `tabela` from the file `nome` (".cds" appended when the name has no extension),
 // searched by `modo` in the session and tables folders, ignoring letter case. A file that
-// cannot be read is skipped and left in place (modes 2 and 3 then try the other folder).
+// cannot be read is skipped (modes 2 and 3 then try the other folder).
 // When no folder gave a file and `nome` is an absolute path of an existing file, that file
 // is loaded; a relative name is never looked up in the current directory. With
 // `filtraAno`, a loaded table is filtered to the base year (FiltraTabelaSessao {2}).
 // Returns whether a file was loaded; a table that was not loaded keeps what it held.
+// A damaged file of the session folder is moved to PastaTabelasDanificadas() and the
+// professor is told (TextoTabelaSessaoDanificada), so the next save cannot write over it.
 bool CarregaTabela(plat::TClientDataSet& tabela, const QString& nome, int modo, bool filtraAno);
+
+// Where damaged session tables are kept: the tables folder's "Danificadas/".
+QString PastaTabelasDanificadas();
+// Moves a damaged table file there (named after its session folder, file and time); the
+// path it got, or empty when it could be neither moved nor copied.
+QString GuardaTabelaDanificada(const QString& caminho);
+QString TextoTabelaSessaoDanificada(const QString& arquivo, const QString& guardado);
 
 // Writes every row of `tabela` (whatever filter or range it shows; change log merged into
 // the rows) to `nome` + ".cds" in the session folder (`naSessao`) or the tables folder,

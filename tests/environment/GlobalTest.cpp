@@ -124,6 +124,35 @@ TEST_F(Global, RegistryReadDefaultsAndSanitisedNames)
     EXPECT_EQ(LeRegistro("\\K", "B", trBoolean).toBool(), false);
 }
 
+TEST_F(Global, UnreadableSettingsGiveDefaultsWithASignAndOneMessage)
+{
+    IniciaAmbiente("Vitrum", lib);
+    GravaRegistro("\\SOFTWARE\\Vitrum\\Teste", "Servidor", QString("smtp.exemplo"), trString);
+    QString problema = QStringLiteral("?");
+    EXPECT_EQ(LeRegistro("\\SOFTWARE\\Vitrum\\Teste", "Servidor", trString, &problema).toString(), "smtp.exemplo");
+    EXPECT_TRUE(problema.isEmpty());
+    EXPECT_EQ(LeRegistro("\\SOFTWARE\\Vitrum\\Teste", "Ausente", trString, &problema).toString(), "");
+    EXPECT_TRUE(problema.isEmpty()) << "a missing value is no failure";
+
+    QStringList avisos;
+    const TApresentadorMensagem antes = DefineApresentadorMensagem([&avisos](const TPedidoMensagem& p) {
+        avisos << p.texto;
+        return TRespostaMensagem{mrOk, false};
+    });
+    // The settings file is damaged: the stored value is gone, and the caller knows why.
+    QFile f(plat::SettingsStore::machine().filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{ isto n\xc3\xa3o \xc3\xa9 json");
+    f.close();
+    EXPECT_EQ(LeRegistro("\\SOFTWARE\\Vitrum\\Teste", "Servidor", trString, &problema).toString(), "");
+    EXPECT_FALSE(problema.isEmpty());
+    EXPECT_EQ(LeRegistro("\\SOFTWARE\\Vitrum\\Teste", "Porta", trInteger, &problema).toLongLong(), 0);
+    EXPECT_FALSE(problema.isEmpty());
+    DefineApresentadorMensagem(antes);
+    ASSERT_EQ(avisos.size(), 1) << "told once, not at every read";
+    EXPECT_EQ(avisos.first(), TextoConfiguracoesIlegiveis());
+}
+
 TEST_F(Global, RegistryWriteErrors)
 {
     IniciaAmbiente("Vitrum", lib);

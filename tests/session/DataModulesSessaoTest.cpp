@@ -793,6 +793,30 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
     }
 }
 
+TEST_F(Sessao, AFailedUndoOfACancelledProjectIsReportedNotSwallowed)
+{
+    auto m = GeraSessaoDados(db);
+    TdtmDexModuloProjeto& pj = m->Projeto();
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM EN_PROJETO_PPG"));
+    ASSERT_EQ(pj.EditaProjeto({kCv, 2, 4}, false), 0);
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_PROJETO_PPG")), antes + 1);
+    // The CV refuses the delete that would undo the new project.
+    db.ExecSQL(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON EN_PROJETO_PPG BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    mensagens.textos.clear();
+    EXPECT_FALSE(pj.CancelaProjeto());
+    ASSERT_EQ(mensagens.textos.size(), 1);
+    EXPECT_EQ(mensagens.textos.first(), TdtmDexModuloProjeto::TextoDesfazerFalhou());
+    EXPECT_TRUE(mensagens.detalhes.first().contains(QLatin1String("EN_PROJETO_PPG"))) << mensagens.detalhes.first().toStdString();
+    pj.FechaProjeto();
+
+    // Without the refusal the same cancel undoes quietly.
+    db.ExecSQL(QStringLiteral("DROP TRIGGER recusa"));
+    ASSERT_EQ(pj.EditaProjeto({kCv, 2, 4}, false), 0);
+    mensagens.textos.clear();
+    EXPECT_TRUE(pj.CancelaProjeto());
+    EXPECT_TRUE(mensagens.textos.isEmpty());
+}
+
 TEST_F(Sessao, ProjectLinksAndFundersOfTheOpenProject)
 {
     auto m = GeraSessaoDados(db);

@@ -4,6 +4,7 @@
 // copies of CV tables and the order of the final save.
 #include "support/StoreTestSupport.h"
 
+#include "components/utkvDialogs.h"
 #include "store/uDexArmazem.h"
 #include "store/uDexCatalogo.h"
 #include "store/uDexDataModuloClones.h"
@@ -78,12 +79,33 @@ TEST_P(ModoCarga, LoadsFromTheRightFolderAndSkipsDamagedFiles)
     TClientDataSet t;
     tabelaOrigem(t, QStringLiteral("anterior"));
     const QString nome = minusculas ? QStringLiteral("fl_teste_MODO") : QStringLiteral("Fl_Teste_Modo");
+    QStringList avisos;
+    const TApresentadorMensagem antes = DefineApresentadorMensagem([&avisos](const TPedidoMensagem& p) {
+        avisos << p.texto;
+        return TRespostaMensagem{mrOk, false};
+    });
     const bool carregou = CarregaTabela(t, nome, caso.modo, false);
+    DefineApresentadorMensagem(antes);
     EXPECT_EQ(carregou, QString::fromLatin1(caso.esperado) != QLatin1String("anterior"));
     EXPECT_EQ(origemDe(t), QString::fromLatin1(caso.esperado));
     EXPECT_EQ(t.RecordCount(), 1);
-    // Damaged files are skipped, never removed or rewritten.
-    if (caso.naSessao && caso.sessaoDanificada) {
+    // A damaged session file that was read is moved aside whole (the next save cannot write
+    // over it) and the professor is told; one that was not read stays where it is.
+    const bool leuSessao = caso.modo == mbSessao || caso.modo == mbSessaoOuTabelas
+        || (caso.modo == mbTabelasOuSessao && (!caso.nasTabelas || caso.tabelasDanificada));
+    if (caso.naSessao && caso.sessaoDanificada && leuSessao) {
+        EXPECT_FALSE(QFileInfo::exists(pastas.sessao() + QStringLiteral("Fl_Teste_Modo.cds")));
+        const QStringList guardados = QDir(PastaTabelasDanificadas()).entryList(QDir::Files);
+        ASSERT_EQ(guardados.size(), 1);
+        EXPECT_TRUE(guardados.first().startsWith(QLatin1String("MariaSILVA_31004016002P7_2003_Fl_Teste_Modo_")));
+        EXPECT_EQ(testsupport::readFile(PastaTabelasDanificadas() + guardados.first()), lixo);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos.first().contains(QLatin1String("Fl_Teste_Modo.cds")));
+        EXPECT_TRUE(avisos.first().contains(guardados.first()));
+    } else {
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('|')).toStdString();
+    }
+    if (caso.naSessao && caso.sessaoDanificada && !leuSessao) {
         EXPECT_EQ(testsupport::readFile(pastas.sessao() + QStringLiteral("Fl_Teste_Modo.cds")), lixo);
     }
     if (caso.nasTabelas && caso.tabelasDanificada) {
