@@ -2,6 +2,7 @@
 
 #include "components/utkvDialogs.h"
 #include "components/utkvRecursos.h"
+#include "platform/Texto.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,8 +23,6 @@
 using namespace plat;
 
 namespace {
-
-QString tr8(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kLarguraBotaoLinha = 24;   // each row button; the pair needs 49 pixels
 constexpr int kDeslocaBotoes = 51;       // buttons moved over the last column when space lacks

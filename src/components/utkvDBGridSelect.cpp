@@ -2,6 +2,7 @@
 
 #include "components/utkvDBGrid.h"
 #include "components/utkvDialogs.h"
+#include "platform/Texto.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -25,8 +26,6 @@
 using namespace plat;
 
 namespace {
-
-QString tr8(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kLarguraBotao = 22;
 constexpr int kAlturaNovo = 18;

@@ -2,6 +2,8 @@
 
 #include "components/utkvDialogs.h"
 #include "cvdb/uvitDatabaseServ.h"
+#include "platform/ControlesSuspensos.h"
+#include "platform/Texto.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -13,18 +15,7 @@ using namespace plat;
 
 namespace {
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
-
 const QString kCode = QStringLiteral("CODE");
-
-// Re-enables the controls of a dataset also when an error passes.
-struct ControlesDesligados {
-    explicit ControlesDesligados(TDataSet& d) : ds(d) { ds.DisableControls(); }
-    ~ControlesDesligados() { ds.EnableControls(); }
-    ControlesDesligados(const ControlesDesligados&) = delete;
-    ControlesDesligados& operator=(const ControlesDesligados&) = delete;
-    TDataSet& ds;
-};
 
 } // namespace
 
@@ -148,7 +139,7 @@ void TtkvGridOrder::Carrega()
     if (!servico) throw Exception(tr8("Faltando instância da camada de acesso a base"));
     if (!DatabaseServico()) throw Exception(tr8("Faltando associar database a camada de acesso a base"));
     {
-        ControlesDesligados desligados(m_dados);
+        TControlesSuspensos suspensos(m_dados);
         try {
             esvazia();
             servico->ListaElementos(m_tipo, m_chave, m_dados);
@@ -189,7 +180,7 @@ void TtkvGridOrder::Renumera()
     m_dados.CheckBrowseMode();
     TField& ordem = m_dados.Fields(0);
     const TBookmark atual = m_dados.GetBookmark();
-    ControlesDesligados desligados(m_dados);
+    TControlesSuspensos suspensos(m_dados);
     std::vector<TBookmark> linhas;
     linhas.reserve(std::size_t(m_dados.RecordCount()));
     for (int i = 0; i < m_dados.ViewRowCount(); ++i) linhas.push_back(m_dados.ViewBookmark(i));
@@ -244,7 +235,7 @@ void TtkvGridOrder::Descarta()
 void TtkvGridOrder::Limpa()
 {
     {
-        ControlesDesligados desligados(m_dados);
+        TControlesSuspensos suspensos(m_dados);
         esvazia();
     }
     m_ultimo = 0;
@@ -304,7 +295,7 @@ void TtkvGridOrder::troca(int passo)
     const TBookmark a = m_dados.GetBookmark();
     const QVariant ordemA = ordem.AsVariant();
     {
-        ControlesDesligados desligados(m_dados);
+        TControlesSuspensos suspensos(m_dados);
         m_dados.SetRecNo(alvo);
         const QVariant ordemB = ordem.AsVariant();
         m_dados.Edit();
