@@ -212,8 +212,8 @@ public:
         QStyle* st = w ? w->style() : QApplication::style();
         st->drawControl(QStyle::CE_ItemViewItem, &fundo, p, w);
         QStyleOptionViewItem marca = fundo;
-        const QRect caixa = st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &fundo, w);
-        marca.rect = QRect(QPoint(0, 0), caixa.size());
+        marca.rect = QRect(0, 0, st->pixelMetric(QStyle::PM_IndicatorWidth, &fundo, w),
+                           st->pixelMetric(QStyle::PM_IndicatorHeight, &fundo, w));
         marca.rect.moveCenter(option.rect.center());
         marca.state &= ~QStyle::State_HasFocus;
         marca.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

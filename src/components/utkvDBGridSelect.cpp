@@ -60,8 +60,8 @@ public:
             if (col.CheckColumn) {
                 // A check box centred in the cell, ticked when the value is the checked one.
                 QStyleOptionViewItem marca = opt;
-                const QRect caixa = st->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
-                marca.rect = QRect(QPoint(0, 0), caixa.size().isEmpty() ? QSize(13, 13) : caixa.size());
+                marca.rect = QRect(0, 0, st->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w),
+                                   st->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w));
                 marca.rect.moveCenter(option.rect.center());
                 marca.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
                 st->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &marca, p, w);

@@ -688,6 +688,22 @@ TEST(TtkvDBGrid, ColunasDeListaEDeMarcar)
     EXPECT_EQ(grade->Modelo().index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(grade->Modelo().index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_TRUE(grade->Modelo().index(0, 2).data().toString().isEmpty());   // drawn as a box
+    {
+        // A tick of full size, centred in the cell.
+        const QImage img = grade->viewport()->grab().toImage();
+        const QRect r = grade->visualRect(grade->Modelo().index(0, 2));
+        int escuros = 0, minX = r.right(), maxX = r.left();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.pixelColor(x, y).lightness() < 128) {
+                    ++escuros;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        EXPECT_GT(escuros, 10);
+        EXPECT_GE(maxX - minX, 5);
+        EXPECT_LE(std::abs((minX + maxX) / 2 - r.center().x()), 2);
+    }
     // The page puts the row in edit (the bar leaves it); the cells take clicks and keys.
     t.SetRecNo(2);
     t.Edit();
