@@ -1085,11 +1085,9 @@ void TtkvDBGrid::keyPressEvent(QKeyEvent* e)
             }
             break;
         case Qt::Key_Delete:
-            if ((e->modifiers() & Qt::ControlModifier) && ds && ds->Active() && !ds->IsEmpty() && (m_opcoes & dgEditing)
-                && !m_modelo.ReadOnly()) {
-                if (!(m_opcoes & dgConfirmDelete)
-                    || MensagemDlg(tr8("Excluir o registro?"), tmConfirmation, {bmYes, bmNo}, 0) == mrYes)
-                    ds->Delete();
+            // Ctrl+Delete is the delete button: the page decides, the grid deletes nothing.
+            if ((e->modifiers() & Qt::ControlModifier) && (m_botoes & ggoDelete) && !editando()) {
+                AcaoLinha(TtkvAcaoLinha::Apagar);
                 e->accept();
                 return;
             }

@@ -7,7 +7,8 @@
 // right end and a new-item bar below the last row adds a record. The grid never changes data
 // on its own: each action fires an event (OnSelect, OnEdit, OnDelete, OnInsert, OnFilter)
 // and the page decides. Keyboard use works alike: the arrows, page keys, home and end move
-// the current record and the bar with it; Enter selects the current row.
+// the current record and the bar with it; Enter selects the current row (posts a row being
+// edited), Escape cancels an edit, Ctrl+Delete is the delete button.
 //
 // The selected key is the CamposChaves values of the last selected row (a click on the bar
 // or a row button, Enter, or any change of the dataset's state: post, cancel, the start of an
@@ -51,7 +52,7 @@ enum TtkvGridMessageSelect { ggsInsert, ggsSelect };
 enum TtkvGridOption : unsigned {
     dgEditing = 1, dgTitles = 2, dgIndicator = 4, dgColumnResize = 8, dgColLines = 16,
     dgRowLines = 32, dgTabs = 64, dgRowSelect = 128, dgAlwaysShowSelection = 256,
-    dgConfirmDelete = 512,
+    dgConfirmDelete = 512,   // kept for the pages' settings: deleting is the page's (OnDelete)
 };
 using TtkvGridOptions = unsigned;
 inline constexpr TtkvGridOptions kOpcoesPadraoGrade =

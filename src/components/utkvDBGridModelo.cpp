@@ -292,7 +292,8 @@ QVariant TtkvModeloDataSet::valor(int linha, int coluna, int role) const
         if (col.CheckColumn) return {};
         return ds->ViewDisplayText(linha, fi);
     case Qt::EditRole:
-        if (LinhaEmEdicao(linha)) return f.Text();
+        // The current record edits with the field's edit text (EditFormat), others show theirs.
+        if (linha == ds->CurrentViewRow()) return f.Text();
         return ds->ViewDisplayText(linha, fi);
     case Qt::CheckStateRole: {
         if (!col.CheckColumn) return {};

@@ -488,12 +488,17 @@ TEST(TtkvDBGrid, AcoesDaLinha)
     g.grade->OnChangeRecord = [&](TtkvDBGrid&) { eventos << QStringLiteral("record"); };
     g.passaSobre(2);
     QTest::mouseClick(g.grade->BarraLinha(), Qt::LeftButton, {}, QPoint(300, 5));
+    EXPECT_EQ(g.grade->currentIndex().column(), 1);   // the column under the pointer
     testsupport::clickCentre(g.grade->BotaoEditar());
     testsupport::clickCentre(g.grade->BotaoApagar());
-    EXPECT_EQ(eventos, (QStringList{"record", "select 3", "record", "edit 3", "record", "delete 3"}));
+    g.grade->setFocus();
+    QTest::keyClick(g.grade, Qt::Key_Down);
+    QTest::keyClick(g.grade, Qt::Key_Delete, Qt::ControlModifier);   // the delete button by keyboard
+    EXPECT_EQ(eventos, (QStringList{"record", "select 3", "record", "edit 3", "record", "delete 3", "record",
+                                    "delete 4"}));
+    EXPECT_EQ(g.ds().RecordCount(), 13);   // the grid itself deleted nothing
     EXPECT_FALSE(barraVisivelNoEvento);
     EXPECT_TRUE(g.grade->BarraLinha()->isVisible());
-    EXPECT_EQ(g.grade->currentIndex().column(), 1);   // the column under the pointer
     EXPECT_TRUE(g.grade->hasFocus());
     EXPECT_EQ(g.ds().State(), dsBrowse);
     EXPECT_TRUE(g.mensagens.pedidos.empty());
