@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <QRegularExpression>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +57,64 @@ QStringList consulta(sqlite3* db, const char* sql, const QStringList& params, in
     sqlite3_finalize(st);
     return r;
 }
+
+// The file a path names, or would name once written: the same file under another name (a
+// link, "./", another case on a case-insensitive disk) compares equal.
+struct IdArquivo {
+    bool existe = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QString caminho;   // canonical folder + name when the file does not exist yet
+    bool operator==(const IdArquivo& o) const
+    {
+        return existe == o.existe && (existe ? dev == o.dev && ino == o.ino : caminho == o.caminho);
+    }
+};
+
+IdArquivo idArquivo(const QString& p)
+{
+    IdArquivo id;
+    struct stat st {};
+    if (::stat(QFile::encodeName(p).constData(), &st) == 0) {
+        id.existe = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        return id;
+    }
+    const QFileInfo fi(p);
+    const QString pasta = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    id.caminho = (pasta.isEmpty() ? fi.absolutePath() : pasta) + QLatin1Char('/') + fi.fileName();
+    return id;
+}
+
+// A message when an output is one of the inputs (the CV database, the session folder), lies
+// in a folder the session owns (the session close packs and deletes what is there) or when
+// two outputs are one file; empty when all is well.
+QString ConflitoSaidas(const QStringList& saidas, const QStringList& entradas, const QStringList& pastasDaSessao)
+{
+    QList<QPair<QString, IdArquivo>> vistos;
+    for (const QString& s : saidas) {
+        if (s.isEmpty()) continue;
+        const IdArquivo id = idArquivo(s);
+        const QString pastaSaida = QFileInfo(QFileInfo(s).absolutePath()).canonicalFilePath();
+        for (const QString& pasta : pastasDaSessao) {
+            const QString c = QFileInfo(pasta).canonicalFilePath();
+            if (!c.isEmpty() && !pastaSaida.isEmpty() && (pastaSaida == c || pastaSaida.startsWith(c + QLatin1Char('/'))))
+                return QStringLiteral("O arquivo de saída %1 fica na pasta de trabalho da sessão (%2), que a sessão apaga ao ser encerrada; "
+                                      "escolha outra pasta.").arg(s, pasta);
+        }
+        for (const QString& e : entradas)
+            if (id == idArquivo(e))
+                return QStringLiteral("O arquivo de saída %1 é um dos arquivos de entrada (%2); escolha outro nome.").arg(s, e);
+        for (const auto& [outra, idOutra] : vistos)
+            if (id == idOutra) return QStringLiteral("Duas saídas apontam para o mesmo arquivo: %1 e %2.").arg(outra, s);
+        vistos.append({s, id});
+    }
+    return {};
+}
+
+// Bad arguments found once the CV is open: the same exit status as a bad option.
+DEX_DECLARE_EXCEPTION(EArgumentoInvalido, plat::Exception)
 
 struct Opcoes {
     QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
@@ -228,6 +288,10 @@ int exportaCV(const Opcoes& o)
     QString cv = o.cv;
     if (cv.isEmpty()) cv = consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
     if (cv.isEmpty()) throw plat::Exception(QStringLiteral("O banco de dados não contém nenhum currículo."));
+    // Codes are checked against the CV's reference data before anything is written: an
+    // unknown one would start a session (and write its rows into the CV) for nothing.
+    if (consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = ?1", {cv}, 1).isEmpty())
+        throw EArgumentoInvalido(QStringLiteral("O currículo %1 não existe em %2.").arg(cv, o.banco));
     QString inst = o.instituicao, curso = o.curso;
     if (inst.isEmpty() || curso.isEmpty()) {
         // The programme of the CV's most recent programme activity.
@@ -240,6 +304,10 @@ int exportaCV(const Opcoes& o)
     }
     if (inst.isEmpty() || curso.isEmpty())
         throw plat::Exception(QStringLiteral("Indique a instituição e o curso (--institution, --course)."));
+    if (consulta(db, "SELECT COD_INST FROM EN_INSTITUICAO WHERE COD_INST = ?1", {inst}, 1).isEmpty())
+        throw EArgumentoInvalido(QStringLiteral("Instituição desconhecida: %1 (código de 12 caracteres da tabela de instituições).").arg(inst));
+    if (consulta(db, "SELECT COD_CURSO FROM EN_CURSO WHERE COD_CURSO = ?1", {curso}, 1).isEmpty())
+        throw EArgumentoInvalido(QStringLiteral("Curso desconhecido: %1.").arg(curso));
 
     IniciaConfiguracao(cv, QStringLiteral("2.5.0"), QStringLiteral("quorel-export"));
     CriaServicoInstituicao();
@@ -365,9 +433,11 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    bool anoOk = false;
-    const int anoNum = o.ano.toInt(&anoOk);
-    if (!anoOk || anoNum < 2001 || anoNum > 2010) {
+    // Exactly four digits: " 2003", "+2003" or "02003" would read as 2003 but reach the
+    // session and the CV as other texts.
+    static const QRegularExpression quatroDigitos(QStringLiteral("^[0-9]{4}$"));
+    const int anoNum = quatroDigitos.match(o.ano).hasMatch() ? o.ano.toInt() : 0;
+    if (anoNum < 2001 || anoNum > 2010) {
         linha(QStringLiteral("Ano-base inválido: %1 (de 2001 a 2010)").arg(o.ano));
         return 2;
     }
@@ -409,8 +479,22 @@ int main(int argc, char** argv)
         const QString base = o.sessao.isEmpty() ? QStringLiteral("quorel_docente") : QFileInfo(o.sessao).fileName();
         o.saida = pasta + QLatin1Char('/') + base + QStringLiteral(".xml");
     }
+    {
+        // Nothing the tool writes may be one of the files it reads, nor two outputs one file.
+        QStringList entradas = bancos;
+        if (!o.sessao.isEmpty()) entradas << o.sessao;
+        const QString conflito = ConflitoSaidas({o.saida, o.erros, o.relatorio, o.pdf}, entradas,
+                                                {o.sessao, o.modulo + QStringLiteral("/Tabelas")});
+        if (!conflito.isEmpty()) {
+            linha(conflito);
+            return 2;
+        }
+    }
     try {
         return exportaCV(o);
+    } catch (const EArgumentoInvalido& e) {
+        linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
+        return 2;
     } catch (const std::exception& e) {
         linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
         return 1;

@@ -136,6 +136,13 @@ int asciiPrefix(const char* p, int n)
 // a tag per cell and one 64-bit payload (integer, the bits of a double, or the offset of a
 // text in a UTF-16 arena / of a blob in a byte arena). Text is decoded once; the arena is the
 // one the row store then keeps.
+bool isBlank(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != '\t') return false;
+    return true;
+}
+
 struct RawColumn {
     enum : std::uint8_t { Null, Int, Real, Text, Blob };
     struct Cell {
@@ -150,6 +157,7 @@ struct RawColumn {
     std::vector<char16_t> text;
     std::vector<char> bytes;
     bool declaredDate = false;
+    bool declaredNumber = false;
     // what the values looked like
     bool sawInt = false, sawReal = false, sawText = false, sawBlob = false;
     bool beyond16 = false, beyond32 = false;
@@ -178,6 +186,12 @@ struct RawColumn {
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
             const int n = sqlite3_column_bytes(s, c);
+            // A number or date column of Jet holds no empty text; a CV that has one there
+            // means "no value" (it must not turn the whole column into text).
+            if ((declaredDate || declaredNumber) && isBlank(p, n)) {
+                push(Null, 0, 0);
+                break;
+            }
             // Decoded into a scratch buffer, then appended: the arena grows without a zero fill.
             // UTF-16 never needs more units than UTF-8 bytes.
             if (scratch.size() < std::size_t(n)) scratch.resize(std::size_t(n));
@@ -466,7 +480,11 @@ void TDAODataSet::InternalOpen()
 
     // Read every row into column buffers, noting what each column holds.
     auto raw = std::vector<RawColumn>(std::size_t(n));
-    for (int c = 0; c < n; ++c) raw[std::size_t(c)].declaredDate = declared[std::size_t(c)].type == ftDateTime;
+    for (int c = 0; c < n; ++c) {
+        const TFieldType t = declared[std::size_t(c)].type;
+        raw[std::size_t(c)].declaredDate = t == ftDateTime;
+        raw[std::size_t(c)].declaredNumber = IsNumericType(t) || t == ftBoolean;
+    }
     // A statement opened again usually brings about as much text as the last time: reserving
     // that much spares the arenas their growing copies.
     static QHash<QString, std::vector<std::size_t>> textoAnterior;
@@ -495,7 +513,15 @@ void TDAODataSet::InternalOpen()
     TFieldDefs defs;
     for (int c = 0; c < n; ++c) {
         const RawColumn& rc = raw[std::size_t(c)];
-        const TFieldDef d = fieldDefFor(names[c], declared[std::size_t(c)], rc);
+        TFieldDef d = fieldDefFor(names[c], declared[std::size_t(c)], rc);
+        // A computed column that held only nulls has no type of its own (Year() of a CV
+        // without a birth date): the field the dataset declares for it decides.
+        if (declared[std::size_t(c)].type == ftUnknown && !rc.sawText && !rc.sawReal && !rc.sawInt && !rc.sawBlob)
+            for (const TField* f : declaredDataFields())
+                if (f->FieldName().compare(d.Name, Qt::CaseInsensitive) == 0) {
+                    d.DataType = f->DataType();
+                    d.Size = f->Size();
+                }
         defs.Add(d.Name, d.DataType, d.Size, false);
         if (d.DataType == ftDateTime) columns[std::size_t(c)].withTime = rc.dateWithTime;
     }

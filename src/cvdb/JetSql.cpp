@@ -540,9 +540,19 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, textOf(argv[0]));
 }
 
+// A date column of Jet holds no empty text: a CV that has one there has no date.
+bool isBlankText(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const auto* p = sqlite3_value_text(v);
+    for (int i = 0, n = sqlite3_value_bytes(v); i < n; ++i)
+        if (p[i] != ' ' && p[i] != '\t') return false;
+    return true;
+}
+
 void datePart(sqlite3_context* ctx, sqlite3_value* v, const char* fn, int part)
 {
-    if (isNull(v)) { sqlite3_result_null(ctx); return; }
+    if (isNull(v) || isBlankText(v)) { sqlite3_result_null(ctx); return; }
     const auto d = dateValue(v);
     if (!d) { jetError(ctx, fn, kTiposIncompativeis); return; }
     sqlite3_result_int(ctx, part == 0 ? d->date.year() : part == 1 ? d->date.month() : d->date.day());

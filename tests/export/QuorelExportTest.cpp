@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -164,6 +165,87 @@ TEST_F(QuorelExport, BadArgumentsAreRefused)
     EXPECT_TRUE(erros.contains(QString::fromUtf8("não existe"))) << erros.toStdString();
     EXPECT_EQ(executa({"--help"}), 0);
     EXPECT_TRUE(saida.contains("--session")) << saida.toStdString();
+}
+
+// Everything the tool could harm: the CV's bytes and the tables folder (its files and their
+// sizes, the session folders, the backups).
+QString estado(const QString& banco, const QString& tabelas)
+{
+    QStringList l{QString::fromLatin1(QCryptographicHash::hash(testsupport::readFile(banco), QCryptographicHash::Sha1).toHex())};
+    QDirIterator it(tabelas, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        l << it.filePath() + QLatin1Char(' ') + QString::number(it.fileInfo().size());
+    }
+    l.sort();
+    return l.join(QLatin1Char('\n'));
+}
+
+TEST_F(QuorelExport, ArgumentsThatWouldHarmTheCvOrTheSessionAreRefusedBeforeAnyWork)
+{
+    QFile::link(banco, dir.filePath("atalho.db"));
+    const QString antes = estado(banco, modulo + "/Tabelas");
+    const struct {
+        QStringList args;
+        const char* mensagem;
+    } casos[] = {
+        {{"--out", "exemplo.db"}, "é um dos arquivos de entrada"},
+        {{"--out", "./atalho.db"}, "é um dos arquivos de entrada"},
+        {{"--out", "x.xml", "--errors", "exemplo.db"}, "é um dos arquivos de entrada"},
+        {{"--out", "x.xml", "--report", "./x.xml"}, "mesmo arquivo"},
+        {{"--out", modulo + "/Tabelas/x.xml"}, "pasta de trabalho da sessão"},
+        {{"--year", " 2003"}, "Ano-base inválido"},
+        {{"--year", "+2003"}, "Ano-base inválido"},
+        {{"--year", "02003"}, "Ano-base inválido"},
+        {{"--year", "2003 "}, "Ano-base inválido"},
+        {{"--institution", "ZZZ999"}, "Instituição desconhecida: ZZZ999"},
+        {{"--course", "99999999"}, "Curso desconhecido: 99999999"},
+        {{"--cv", "0000000000000000"}, "O currículo 0000000000000000 não existe"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(executa(QStringList{"--db", banco} + c.args), 2) << erros.toStdString();
+        EXPECT_TRUE(erros.contains(QString::fromUtf8(c.mensagem))) << erros.toStdString();
+        EXPECT_EQ(estado(banco, modulo + "/Tabelas"), antes);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.xml")));
+}
+
+TEST_F(QuorelExport, ACvWithoutDatesOrNumbersExportsWithoutInternalTypeErrors)
+{
+    // A CV whose optional dates and numbers are null, or empty text (which a Jet column of
+    // those types cannot even hold): no internal type error, and the birth year the file
+    // gives a CV without a birth date.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE EN_RECURSO_HUMANO SET DTA_NASC = NULL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const QString xml = dir.filePath("sem-nascimento.xml");
+    ASSERT_EQ(executa({"--db", banco, "--out", xml}), 0) << erros.toStdString();
+    EXPECT_TRUE(testsupport::readFile(xml).contains("ano_nascimento=\"1899\""));
+
+    ASSERT_EQ(sqlite3_open(banco.toUtf8().constData(), &db), SQLITE_OK);
+    // Every non-key number and date column of the CV as empty text.
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table' AND p.pk = 0 AND p.name NOT LIKE 'SEQ\\_%' ESCAPE '\\' "
+                                 "AND p.name NOT LIKE 'NRO\\_ID%' ESCAPE '\\' AND p.name NOT LIKE 'COD\\_%' ESCAPE '\\' "
+                                 "AND (upper(p.type) LIKE '%INT%' OR upper(p.type) LIKE '%DATE%' OR upper(p.type) LIKE '%REAL%')",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    QStringList comandos;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        comandos << QStringLiteral("UPDATE %1 SET %2 = ''").arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+    ASSERT_GT(comandos.size(), 10);
+    for (const QString& c : comandos) sqlite3_exec(db, c.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const int r = executa({"--db", banco, "--out", dir.filePath("vazio.xml")});
+    EXPECT_TRUE(r == 0 || r == 1) << erros.toStdString();
+    EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipo incompatível"))) << erros.toStdString();
+    EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipos incompatíveis"))) << erros.toStdString();
 }
 
 TEST_F(QuorelExport, TheFileCanBeMailedToTheProgramme)
