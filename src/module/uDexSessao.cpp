@@ -9,7 +9,9 @@
 #include "module/uDexClasseInterVitrum.h"
 #include "module/uDexExportaCursoPG.h"
 #include "platform/Application.h"
+#include "wizard/uDexPrincipal.h"
 
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -20,6 +22,46 @@ std::unique_ptr<TModulosSessao>& sessao()
 {
     static std::unique_ptr<TModulosSessao> s;
     return s;
+}
+
+// The wizard window, created behind the opening window and freed by the cleanup (before the
+// data modules it works on).
+QPointer<TfDexPrincipal>& assistente()
+{
+    static QPointer<TfDexPrincipal> a;
+    return a;
+}
+
+void liberaAssistente()
+{
+    delete assistente().data();
+    assistente() = nullptr;
+}
+
+void criaAssistente()
+{
+    liberaAssistente();
+    if (!sessao()) return;
+    assistente() = new TfDexPrincipal(sessao().get(), qobject_cast<QWidget*>(plat::Application::ownerWindow()));
+}
+
+// Shows the wizard modally as the application's main window; true when it ended with OK.
+bool executaAssistente()
+{
+    TfDexPrincipal* janela = assistente();
+    if (!janela) return false;
+    plat::Application::setMainWindow(janela);
+    struct Limpa {
+        ~Limpa() { plat::Application::setMainWindow(nullptr); }
+    } limpa;
+    return janela->exec() == mrOk;
+}
+
+// The wizard's session close; without a wizard the same close of the session's files.
+void encerraSessao()
+{
+    if (TfDexPrincipal* janela = assistente()) janela->EncerraSessao();
+    else EncerraArquivosSessao();
 }
 
 void liberaPrincipal();
@@ -54,11 +96,13 @@ void cria(TModulosSessao::TModulo modulo)
 void liberaObjetos()
 {
     // Fixed order: wizard, working store, production, projects, errors, initialisation.
+    liberaAssistente();
     if (sessao()) sessao()->LiberaModulos();
 }
 
 void liberaPrincipal()
 {
+    liberaAssistente();
     std::unique_ptr<TModulosSessao>& s = sessao();
     if (!s) return;
     TDAODatabase& dtbVitrum = s->Principal().dtbVitrum;
@@ -82,6 +126,7 @@ void InstalaSessaoDex()
     s.criaModuloPesquisador = &criaPrincipal;
     s.escolhePrograma = &escolhePrograma;
     s.criaObjetos[0] = [] { cria(M::Inicializacao); };
+    s.criaObjetos[1] = &criaAssistente;
     s.criaObjetos[2] = [] { cria(M::Clones); };
     s.criaObjetos[3] = [] { cria(M::Producao); };
     s.criaObjetos[4] = [] { cria(M::Projeto); };
@@ -90,16 +135,8 @@ void InstalaSessaoDex()
     s.cargaInicial = [] {
         if (sessao()) sessao()->CargaInicial();
     };
-    // Until the wizard's window is part of the run, its first show's loading and the save of
-    // the whole session take its place: the session's table files are written, and nothing
-    // is confirmed, so no file is generated.
-    s.executaAssistente = [] {
-        if (sessao()) {
-            sessao()->PrimeiraExibicao();
-            sessao()->GravaTabelasSessao();
-        }
-        return false;
-    };
+    s.executaAssistente = &executaAssistente;
+    s.emailProfessor = [] { return assistente() ? assistente()->EmailProfessor() : QString(); };
     s.atualizaCoautores = [] {
         if (sessao()) sessao()->AtualizaCoautores();
     };
@@ -107,7 +144,7 @@ void InstalaSessaoDex()
         if (sessao()) sessao()->GravaTabelasSessao();
     };
     s.geraArquivo = [](const QString& email) { return GeraArquivoEnvio(email); };
-    s.fechaSessao = [] { EncerraArquivosSessao(); };
+    s.fechaSessao = &encerraSessao;
     s.apagaTabelas = [] { ApagaTabelasCompartilhadas(); };
     s.liberaObjetos = &liberaObjetos;
     s.liberaModuloPesquisador = &liberaPrincipal;

@@ -178,12 +178,28 @@ QString TdtmDexModuloErrosAvisos::tituloDe(plat::TDataSet& t, const QString& cam
     return v.toString().left(100);
 }
 
+namespace {
+
+// Loads a table of the session folder for the check. A missing file means nothing was
+// recorded; a file that is there but cannot be read stops the check (it is never taken as
+// an empty table, which would let the file be generated unchecked).
+bool carregaTabelaVerificada(plat::TClientDataSet& tabela, const QString& arquivo)
+{
+    const bool existe = plat::fileExistsNoCase(Ambiente().pastaSessao, arquivo + QStringLiteral(".cds"));
+    if (CarregaTabela(tabela, arquivo, mbSessao, false)) return true;
+    if (existe)
+        throw plat::Exception(QStringLiteral("A tabela %1 da sessão está danificada e não pôde ser lida.").arg(arquivo));
+    return false;
+}
+
+} // namespace
+
 void TdtmDexModuloErrosAvisos::VerificaTabela(plat::TClientDataSet& tabela, const QString& arquivo, const QString& legenda,
                                               const QString& secaoNome)
 {
     const int secao = novaSecao(legenda, secaoNome);
     tabela.Close();
-    if (!CarregaTabela(tabela, arquivo, mbSessao, false) && !tabela.Active())
+    if (!carregaTabelaVerificada(tabela, arquivo) && !tabela.Active())
         dexcat::CriaTabela(tabela, arquivo);   // no file: nothing recorded, nothing missing
     const std::vector<TRegraErro> regras = regrasDaSecao(secaoNome);
     tabela.First();
@@ -208,10 +224,10 @@ void TdtmDexModuloErrosAvisos::VerificaEdicaoEventos()
 {
     const int secao = novaSecao(QStringLiteral("Produção Intelectual"), QStringLiteral("ProducaoIntelectual"));
     cdsEdicaoEvento.Close();
-    if (!CarregaTabela(cdsEdicaoEvento, QStringLiteral("Producao_EdicaoAnais"), mbSessao, false))
+    if (!carregaTabelaVerificada(cdsEdicaoEvento, QStringLiteral("Producao_EdicaoAnais")))
         dexcat::CriaTabela(cdsEdicaoEvento, QStringLiteral("Producao_EdicaoAnais"));
     cdsProducoesSelecionadas.Close();
-    if (!CarregaTabela(cdsProducoesSelecionadas, QStringLiteral("Fl_Producoes_Selecionadas"), mbSessao, false))
+    if (!carregaTabelaVerificada(cdsProducoesSelecionadas, QStringLiteral("Fl_Producoes_Selecionadas")))
         dexcat::CriaTabela(cdsProducoesSelecionadas, QStringLiteral("Fl_Producoes_Selecionadas"));
     const std::vector<TRegraErro> regras = regrasDaSecao(QStringLiteral("ProducaoIntelectual"));
     plat::TClientDataSet& p = cdsProducoesSelecionadas;

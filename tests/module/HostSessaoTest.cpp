@@ -32,6 +32,10 @@ QString roteiro(const QString& ano, bool confirma, int continuar = 7)
                "janela tkvConInstituicao clica btnConfirma",
                "janela fDexExportaCursoPG define edtAno " + ano,
                confirma ? "janela fDexExportaCursoPG clica btnConfirma" : "janela fDexExportaCursoPG clica btnCancelar",
+               "# the wizard: to the last page, then \"Sair\"",
+               "janela fDexPrincipal clica btnProxima",
+               "janela fDexPrincipal clica btnConfirma",
+               "janela fDexPrincipal clica btnDesistir",
                "6 Tem certeza de que deseja cancelar",
                QString::number(continuar) + QString::fromUtf8(" ATENÇÃO: você já iniciou"),
            }

@@ -139,6 +139,24 @@ TEST_F(Verificacao, AFailingRuleOrAMissingCatalogueNeverPassesAsNoErrors)
     }
 }
 
+// A session table that is there but cannot be read is never taken as an empty one: the check
+// stops with the failure listed (the file would otherwise be generated unchecked).
+TEST_F(Verificacao, ADamagedSessionTableNeverPassesAsNoErrors)
+{
+    for (const char* tabela : {"Fl_Formacao_Maxima", "En_Treinamento", "Fl_Producoes_Selecionadas", "Producao_EdicaoAnais"}) {
+        SCOPED_TRACE(tabela);
+        TdtmDexModuloErrosAvisos limpo;
+        ASSERT_EQ(limpo.VerificaErros(), 0);
+        const QString arquivo = Ambiente().pastaSessao + tabela + ".cds";
+        const QByteArray guardado = testsupport::readFile(arquivo);
+        testsupport::writeFile(arquivo, "isto não é uma tabela");
+        TdtmDexModuloErrosAvisos m;
+        EXPECT_GE(m.VerificaErros(), 1);
+        EXPECT_TRUE(m.FalhaVerificacao().contains(tabela)) << m.FalhaVerificacao().toStdString();
+        testsupport::writeFile(arquivo, guardado);
+    }
+}
+
 TEST_F(Verificacao, EditionTableIsCreatedEmptyWhenMissing)
 {
     QFile::remove(Ambiente().pastaSessao + "Producao_EdicaoAnais.cds");
