@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -48,7 +49,7 @@ bool editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == ds
 
 } // namespace
 
-TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : QFrame(parent)
+TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : TDexQuadroAssistente(parent)
 {
     setObjectName(QStringLiteral("fraOutrasAtuacoes"));
     auto* layout = new QVBoxLayout(this);
@@ -147,6 +148,25 @@ TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : QFrame(parent)
 
     splOutrasAtuacoes->setStretchFactor(0, 1);
     pnlOutrasAtuacoes->setVisible(false);
+
+    // The reminder that the page shows what was read from the CV.
+    pnlPrelo = new QFrame(this);
+    pnlPrelo->setObjectName(QStringLiteral("pnlPrelo"));
+    pnlPrelo->setAutoFillBackground(true);
+    QPalette cor = pnlPrelo->palette();
+    cor.setColor(QPalette::Window, QColor(255, 255, 221));
+    pnlPrelo->setPalette(cor);
+    auto* aviso = new QHBoxLayout(pnlPrelo);
+    aviso->setContentsMargins(8, 4, 8, 4);
+    QLabel* atencao = rotulo(pnlPrelo, "lblAtencaoOutras", QStringLiteral("Atenção:"));
+    QFont negrito = atencao->font();
+    negrito.setBold(true);
+    atencao->setFont(negrito);
+    aviso->addWidget(atencao);
+    aviso->addWidget(rotulo(pnlPrelo, "lblPrelo",
+                            QStringLiteral("Verifique se a interpretação das informações retiradas do Cv-Vitrum está correta.")),
+                     1);
+    layout->addWidget(pnlPrelo);
 }
 
 TfraOutrasAtuacoes::~TfraOutrasAtuacoes() = default;
@@ -236,7 +256,7 @@ bool TfraOutrasAtuacoes::eventFilter(QObject* o, QEvent* e)
 {
     // Once the professor is back in the grid, the row inserted is an ordinary row.
     if (o == grdOutrasAtuacoes && e->type() == QEvent::FocusIn) m_novaLinha = false;
-    return QFrame::eventFilter(o, e);
+    return TDexQuadroAssistente::eventFilter(o, e);
 }
 
 // ---- Panel -----------------------------------------------------------------------------------------

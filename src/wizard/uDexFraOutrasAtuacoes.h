@@ -19,6 +19,7 @@
 //                the entity code and the comment (ClassificaOutraAtuacao)
 #include "components/utkvButton.h"
 #include "platform/DataSet.h"
+#include "wizard/uDexQuadroAssistente.h"
 
 #include <QFrame>
 #include <QVariant>
@@ -36,7 +37,7 @@ class TdtmDexModuloCDS_Clones;
 class TdtmDexModuloPrincipal;
 namespace plat { class TClientDataSet; }
 
-class TfraOutrasAtuacoes : public QFrame {
+class TfraOutrasAtuacoes : public TDexQuadroAssistente {
     Q_OBJECT
 public:
     explicit TfraOutrasAtuacoes(QWidget* parent = nullptr);
@@ -44,18 +45,16 @@ public:
 
     // ---- The wizard's hooks ----
     // Binds the page to the session's working store and researcher module.
-    virtual void PreparaExibicao(TModulosSessao& sessao);
-    virtual void PaginaMostrada() {}
+    void PreparaExibicao(TModulosSessao& sessao) override;
     // A pending edit of the panel is posted when the professor leaves the page.
-    virtual void PaginaDeixada();
-    virtual void AcrescentaLegenda(const QString& sufixo) { (void)sufixo; }
-    virtual void DefineLegenda(const QString& legenda) { (void)legenda; }
+    void PaginaDeixada() override;
 
     // ---- Components ----
     TtkvDBGridCaption* gcpOutrasAtuacoes = nullptr;
     TtkvDBGrid* grdOutrasAtuacoes = nullptr;
     QSplitter* splOutrasAtuacoes = nullptr;
     QFrame* pnlOutrasAtuacoes = nullptr;
+    QFrame* pnlPrelo = nullptr;           // the notice below the page
     TDexComboDados* edtEntidade = nullptr;
     TDexComboDados* edtAtividade = nullptr;
     TDexComboDados* lucPaisOutra = nullptr;

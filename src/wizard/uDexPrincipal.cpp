@@ -16,6 +16,7 @@
 #include "store/uDexArmazem.h"
 #include "store/uDexDataModuloClones.h"
 #include "wizard/uDexChamaVisualizador.h"
+#include "wizard/uDexFraOutrasAtuacoes.h"
 #include "wizard/uDexQuadroAssistente.h"
 
 #include <QApplication>
@@ -290,7 +291,7 @@ void TfDexPrincipal::criaQuadros()
     poe(tbsInicio, quadroVazio("fraInicio"));
     poe(tbsTreinamento, quadroVazio("fraFormacao"));
     poe(tbsProjetoPesquisa, quadroVazio("fraProjeto"));
-    poe(tbsOutrasAtuacoes, quadroVazio("fraOutrasAtuacoes"));
+    poe(tbsOutrasAtuacoes, new TfraOutrasAtuacoes());
     poe(tbsProducaoSelecionada, quadroVazio("fraProducao"));
     poe(tbsDadosAutores, quadroVazio("fraAutores"));
 }
