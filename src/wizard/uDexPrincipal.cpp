@@ -17,6 +17,7 @@
 #include "store/uDexDataModuloClones.h"
 #include "wizard/uDexChamaVisualizador.h"
 #include "wizard/uDexFraOutrasAtuacoes.h"
+#include "wizard/uDexFraProducao.h"
 #include "wizard/uDexQuadroAssistente.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ void TfDexPrincipal::criaQuadros()
     poe(tbsTreinamento, quadroVazio("fraFormacao"));
     poe(tbsProjetoPesquisa, quadroVazio("fraProjeto"));
     poe(tbsOutrasAtuacoes, new TfraOutrasAtuacoes());
-    poe(tbsProducaoSelecionada, quadroVazio("fraProducao"));
+    poe(tbsProducaoSelecionada, new TfraProducao());
     poe(tbsDadosAutores, quadroVazio("fraAutores"));
 }
 
