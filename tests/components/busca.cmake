@@ -1,0 +1,2 @@
+# Name matching without a display.
+dex_add_test(test_components_busca LABEL components SOURCES BuscaNomesTest.cpp LIBS dex_busca GTest::gtest_main)
