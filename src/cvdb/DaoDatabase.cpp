@@ -148,10 +148,12 @@ void TDAODatabase::Commit(bool forceFlush)
 {
     Conecta();
     if (m_depth == 0) throw EDAOError(tr8("Não há transação aberta"));
+    const int nivel = m_depth;
     if (m_lost) {
         // The engine rolled everything back (a full disk, a constraint that aborts the
         // transaction): the level goes, but its work did not reach the database.
         if (--m_depth == 0) m_lost = false;
+        avisaFim(TFimTransacao::Desfeita, nivel);
         throw EDAOError(tr8("A transação foi desfeita pelo banco de dados; as alterações não foram gravadas"));
     }
     try {
@@ -161,6 +163,7 @@ void TDAODatabase::Commit(bool forceFlush)
             // The savepoint is gone with the whole transaction.
             if (--m_depth == 0) m_lost = false;
             else m_lost = true;
+            avisaFim(TFimTransacao::Desfeita, 1);
         }
         throw;
     }
@@ -170,14 +173,17 @@ void TDAODatabase::Commit(bool forceFlush)
         // what the connection still caches (pages of a transaction the host holds open).
         sqlite3_db_cacheflush(Connection());
     }
+    avisaFim(TFimTransacao::Confirmada, nivel);
 }
 
 void TDAODatabase::Rollback()
 {
     Conecta();
     if (m_depth == 0) throw EDAOError(tr8("Não há transação aberta"));
+    const int nivel = m_depth;
     if (m_lost) {
         if (--m_depth == 0) m_lost = false;
+        avisaFim(TFimTransacao::Desfeita, nivel);
         return;
     }
     const QString name = savepointName(m_depth);
@@ -189,11 +195,38 @@ void TDAODatabase::Rollback()
             // Nothing left to undo: the engine already rolled the transaction back.
             --m_depth;
             m_lost = m_depth > 0;
+            avisaFim(TFimTransacao::Desfeita, 1);
             return;
         }
         throw;
     }
     --m_depth;
+    avisaFim(TFimTransacao::Desfeita, nivel);
+}
+
+int TDAODatabase::ObservaTransacoes(TObservadorTransacao observador)
+{
+    const int numero = m_proximoObservador++;
+    m_observadores.emplace_back(numero, std::move(observador));
+    return numero;
+}
+
+void TDAODatabase::EsqueceObservadorTransacao(int numero)
+{
+    std::erase_if(m_observadores, [numero](const auto& o) { return o.first == numero; });
+}
+
+void TDAODatabase::avisaFim(TFimTransacao fim, int nivel)
+{
+    // A copy: an observer may forget itself while being told.
+    const auto observadores = m_observadores;
+    for (const auto& [numero, o] : observadores) {
+        try {
+            if (o) o(fim, nivel);
+        } catch (...) {
+            // Telling a cache must never turn a finished commit or rollback into a failure.
+        }
+    }
 }
 
 TDAOTransaction::~TDAOTransaction()

@@ -30,7 +30,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -96,6 +98,15 @@ public:
     int TransactionDepth() const { return m_depth; }
     bool InTransaction() const { return m_depth > 0; }
 
+    // Observers of the end of each level: told after a level was committed into the one
+    // around it (or, at level 1, into the database) or undone, with the depth the level had.
+    // Caches of data written inside a transaction drop what an undone level took back.
+    enum class TFimTransacao { Confirmada, Desfeita };
+    using TObservadorTransacao = std::function<void(TFimTransacao fim, int nivel)>;
+    // Returns the observer's number, for EsqueceObservadorTransacao.
+    int ObservaTransacoes(TObservadorTransacao observador);
+    void EsqueceObservadorTransacao(int numero);
+
     // ---- Statements ----
     // Runs one statement (macros substituted, values bound by name) and returns the rows it
     // changed. Raises EDAOError with the engine's text and code.
@@ -125,6 +136,8 @@ private:
     void execPlain(const QString& sql);
     QString savepointName(int level) const;
 
+    void avisaFim(TFimTransacao fim, int nivel);
+
     QString m_name = QStringLiteral("dtbVitrum");
     QString m_version = QStringLiteral("2.00");
     VitDatabase* m_handle = nullptr;
@@ -132,6 +145,8 @@ private:
     std::vector<TDAODataSet*> m_attached;   // every dataset whose Database is this
     int m_depth = 0;
     bool m_lost = false;                    // the engine undid the whole transaction
+    std::vector<std::pair<int, TObservadorTransacao>> m_observadores;
+    int m_proximoObservador = 1;
 };
 
 // Runs a block in a transaction level: commits on Commit(), rolls back when destroyed

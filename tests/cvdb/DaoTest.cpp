@@ -160,6 +160,28 @@ TEST_F(DaoDatabaseTest, ReleasingTheHandleRollsBackWhatWasLeftOpen)
     EXPECT_EQ(dumpOutraConexao(), antes);
 }
 
+TEST_F(DaoDatabaseTest, ObserversHearEachLevelEndWithItsDepth)
+{
+    using F = TDAODatabase::TFimTransacao;
+    std::vector<std::pair<F, int>> ouvidos;
+    const int n = db.ObservaTransacoes([&](F fim, int nivel) { ouvidos.emplace_back(fim, nivel); });
+    db.StartTransaction();
+    db.StartTransaction();
+    db.Commit();          // level 2 joins level 1
+    db.StartTransaction();
+    db.Rollback();        // level 2 undone
+    db.Commit(true);      // level 1 reaches the database
+    db.StartTransaction();
+    db.ReleaseHandle();   // what was left open is undone
+    const std::vector<std::pair<F, int>> esperado = {
+        {F::Confirmada, 2}, {F::Desfeita, 2}, {F::Confirmada, 1}, {F::Desfeita, 1}};
+    EXPECT_EQ(ouvidos, esperado);
+    db.EsqueceObservadorTransacao(n);
+    ouvidos.clear();
+    EXPECT_THROW(db.Commit(), EDAOError);
+    EXPECT_TRUE(ouvidos.empty());
+}
+
 TEST_F(DaoDatabaseTest, ValuesAreBoundNeverPasted)
 {
     const QString nome = QStringLiteral("Côte d'Ivoire'); DROP TABLE EN_PAIS; --");
