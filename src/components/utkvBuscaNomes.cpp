@@ -5,15 +5,32 @@
 
 using namespace plat;
 
+namespace {
+
+// One UTF-16 unit without its accent, in capitals. Units outside the Latin range (surrogates
+// among them) map to themselves, as in the plain words.
+inline char16_t semAcento(char16_t c)
+{
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? char16_t(c - 0x20) : c;
+    const char32_t r = RemoveAcento(c);
+    return r < 0x10000 ? char16_t(r) : c;
+}
+
+// Into a buffer that keeps its room between calls (the filter runs once per row).
+void semAcentoEm(QStringView texto, QString& destino)
+{
+    destino.resize(texto.size());
+    QChar* d = destino.data();
+    const QChar* o = texto.data();
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i) d[i] = QChar(semAcento(o[i].unicode()));
+}
+
+} // namespace
+
 QString TextoSemAcento(const QString& texto)
 {
     QString out;
-    out.reserve(texto.size());
-    for (const char32_t c : texto.toStdU32String()) {
-        const char32_t r = RemoveAcento(c);
-        if (r < 0x10000) out += QChar(char16_t(r));
-        else out += QString::fromStdU32String(std::u32string(1, r));
-    }
+    semAcentoEm(texto, out);
     return out;
 }
 
@@ -46,7 +63,9 @@ bool TPalavrasEmOrdem::AceitaNormalizado(const QString& normalizado) const
 bool TPalavrasEmOrdem::Aceita(const QString& texto) const
 {
     if (m_palavras.isEmpty()) return true;
-    return AceitaNormalizado(TextoSemAcento(texto));
+    thread_local QString normalizado;
+    semAcentoEm(texto, normalizado);
+    return AceitaNormalizado(normalizado);
 }
 
 bool PalavrasEmOrdem(const QString& texto, const QString& busca)

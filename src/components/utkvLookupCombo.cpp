@@ -76,42 +76,47 @@ bool printavel(const QString& texto, Qt::KeyboardModifiers mods)
 
 } // namespace
 
-// ==== The rows of the list, read through the list dataset's cursor ============================
+// ==== The rows of a dataset, read through its cursor =================================================
 
-class TtkvModeloLista : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
+void TtkvModeloLista::Define(TDataSet* ds, QList<int> campos, QStringList titulos)
+{
+    beginResetModel();
+    m_ds = ds;
+    m_campos = std::move(campos);
+    m_titulos = std::move(titulos);
+    endResetModel();
+}
 
-    void Define(TDataSet* ds, QList<int> campos)
-    {
-        beginResetModel();
-        m_ds = ds;
-        m_campos = std::move(campos);
-        endResetModel();
-    }
-    void Recarrega()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& pai) const override
-    {
-        if (pai.isValid() || !m_ds || !m_ds->Active() || m_campos.isEmpty()) return 0;
-        return m_ds->ViewRowCount();
-    }
-    int columnCount(const QModelIndex& pai) const override { return pai.isValid() ? 0 : int(m_campos.size()); }
-    QVariant data(const QModelIndex& i, int papel) const override
-    {
-        if (!i.isValid() || !m_ds || !m_ds->Active() || i.column() >= m_campos.size()) return {};
-        if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole) return {};
-        if (i.row() >= m_ds->ViewRowCount()) return {};
-        return m_ds->ViewDisplayText(i.row(), m_campos[i.column()]);
-    }
+void TtkvModeloLista::Recarrega()
+{
+    beginResetModel();
+    endResetModel();
+}
 
-private:
-    TDataSet* m_ds = nullptr;
-    QList<int> m_campos;
-};
+int TtkvModeloLista::rowCount(const QModelIndex& pai) const
+{
+    if (pai.isValid() || !m_ds || !m_ds->Active() || m_campos.isEmpty()) return 0;
+    return m_ds->ViewRowCount();
+}
+
+int TtkvModeloLista::columnCount(const QModelIndex& pai) const
+{
+    return pai.isValid() ? 0 : int(m_campos.size());
+}
+
+QVariant TtkvModeloLista::data(const QModelIndex& i, int papel) const
+{
+    if (!i.isValid() || !m_ds || !m_ds->Active() || i.column() >= m_campos.size()) return {};
+    if (papel != Qt::DisplayRole && papel != Qt::ToolTipRole) return {};
+    if (i.row() >= m_ds->ViewRowCount()) return {};
+    return m_ds->ViewDisplayText(i.row(), m_campos[i.column()]);
+}
+
+QVariant TtkvModeloLista::headerData(int secao, Qt::Orientation o, int papel) const
+{
+    if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < m_titulos.size()) return m_titulos[secao];
+    return QAbstractTableModel::headerData(secao, o, papel);
+}
 
 // ==== Data links ===================================================================================
 

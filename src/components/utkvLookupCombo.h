@@ -29,6 +29,7 @@
 #include "components/utkvBuscaNomes.h"
 #include "platform/DataSet.h"
 
+#include <QAbstractTableModel>
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -43,7 +44,25 @@ class QLineEdit;
 class QTableView;
 class QToolButton;
 class TtkvDBLookupControl;
-class TtkvModeloLista;
+
+// The rows a dataset shows, as a read-only table model read through the dataset's cursor
+// (nothing is copied); Recarrega after the dataset changed.
+class TtkvModeloLista : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    // The dataset and the fields shown, by field index; titles of the columns.
+    void Define(plat::TDataSet* ds, QList<int> campos, QStringList titulos = {});
+    void Recarrega();
+    int rowCount(const QModelIndex& pai = QModelIndex()) const override;
+    int columnCount(const QModelIndex& pai = QModelIndex()) const override;
+    QVariant data(const QModelIndex& i, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
+
+private:
+    plat::TDataSet* m_ds = nullptr;
+    QList<int> m_campos;
+    QStringList m_titulos;
+};
 
 // The record and field that receive the key.
 class TtkvDataSourceLink : public plat::TDataLink {

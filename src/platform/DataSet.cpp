@@ -745,6 +745,7 @@ void TDataSet::Open()
         m_store->attach(this);
         bindFields();
         m_viewDirty = true;
+        m_sortedValid = false;   // the rows may have changed while this cursor was closed
         m_hasCurRow = false;
         m_curIndex = -1;
         m_filter.reset();
@@ -808,6 +809,7 @@ void TDataSet::Refresh()
 
 void TDataSet::CreateStore(const TFieldDefs& defs)
 {
+    m_sortedValid = false;
     if (m_store) m_store->detach(this);
     m_store = std::make_shared<TRowStore>(defs);
     if (Active() || m_state == dsOpening) m_store->attach(this);
@@ -816,6 +818,7 @@ void TDataSet::CreateStore(const TFieldDefs& defs)
 
 void TDataSet::AttachStore(std::shared_ptr<TRowStore> store)
 {
+    m_sortedValid = false;
     if (m_store) m_store->detach(this);
     m_store = std::move(store);
     if (m_store && (Active() || m_state == dsOpening)) m_store->attach(this);
@@ -824,6 +827,7 @@ void TDataSet::AttachStore(std::shared_ptr<TRowStore> store)
 
 void TDataSet::DropStore()
 {
+    m_sortedValid = false;
     if (m_store) m_store->detach(this);
     m_store.reset();
     m_viewDirty = true;
@@ -1229,6 +1233,30 @@ void TDataSet::rebuildView() const
     const auto& nat = m_store->natural();
     m_view.reserve(nat.size());
     const bool plain = !m_filtered && !m_hasRange && !m_store->deltaMode();
+    if (!m_order.empty() && !m_store->deltaMode()) {
+        // The order is a total one (row keys break ties), so filtering the rows already in
+        // order gives the same view as sorting the rows that pass.
+        if (!m_sortedValid) {
+            m_sorted.clear();
+            m_sorted.reserve(nat.size());
+            for (std::uint32_t s : nat)
+                if (!m_store->isDeleted(s)) m_sorted.push_back(s);
+            std::sort(m_sorted.begin(), m_sorted.end(), [this](std::uint32_t a, std::uint32_t b) { return compareSlots(a, b) < 0; });
+            m_sortedValid = true;
+        }
+        if (plain) {
+            m_view = m_sorted;
+        } else {
+            // Rows are tested in their stored order (memory is read in sequence), then taken
+            // in the active order.
+            std::vector<std::uint8_t> passa(m_store->slotCount(), 0);
+            for (std::uint32_t s : nat) passa[s] = rowPasses(s) ? 1 : 0;
+            for (std::uint32_t s : m_sorted)
+                if (passa[s]) m_view.push_back(s);
+        }
+        syncPosition();
+        return;
+    }
     for (std::uint32_t s : nat)
         if (plain ? !m_store->isDeleted(s) : rowPasses(s)) m_view.push_back(s);
     if (!m_order.empty())
@@ -1298,6 +1326,7 @@ int TDataSet::currentSlot() const
 
 void TDataSet::storeChanged(StoreChange change, std::uint32_t slot)
 {
+    m_sortedValid = false;
     invalidateCalc();
     invalidateAggregates();
     if (!Active()) {
@@ -1980,8 +2009,11 @@ std::vector<TDataSet::IndexKey> TDataSet::KeysForFields(const QString& fields, c
 void TDataSet::SetOrdering(std::vector<IndexKey> keys)
 {
     m_order = std::move(keys);
+    m_sortedValid = false;
     m_viewDirty = true;
-    if (Active()) {
+    // While opening, the fields are not bound yet: a record filter could not read them. The
+    // view is built once the dataset is open.
+    if (Active() && m_state != dsOpening) {
         ensureView();
         DataEvent(deDataSetChange);
     }
@@ -2099,6 +2131,7 @@ QVariant TDataSet::aggregateFieldValue(const TField& f) const
 void TDataSet::CopyCursorSettingsTo(TDataSet& other) const
 {
     other.m_order = m_order;
+    other.m_sortedValid = false;
     other.m_filterText = m_filterText;
     other.m_filterOptions = m_filterOptions;
     other.m_filtered = m_filtered;

@@ -649,6 +649,10 @@ private:
     // cursor
     mutable std::vector<std::uint32_t> m_view;       // slots shown, in order
     mutable bool m_viewDirty = true;
+    // Every live row in the active order, kept while neither the rows nor the order change:
+    // a new filter then only walks it instead of sorting again (typing in a search).
+    mutable std::vector<std::uint32_t> m_sorted;
+    mutable bool m_sortedValid = false;
     mutable int m_curIndex = -1;                     // index in m_view
     mutable std::uint32_t m_curRow = 0;              // row key of the current row
     mutable bool m_hasCurRow = false;

@@ -243,3 +243,48 @@ TEST(Filter, LikeMatcher)
 }
 
 } // namespace
+
+// A new filter on an ordered table walks the rows kept in order; the view must be what
+// sorting the passing rows gives, also after rows change through this cursor, a clone, or
+// while this cursor was closed.
+TEST(Filter, OrderedViewsFollowFilterChangesAndRowChanges)
+{
+    TClientDataSet t;
+    t.FieldDefs().Add(QStringLiteral("K"), ftInteger);
+    t.FieldDefs().Add(QStringLiteral("Nome"), ftString, 20);
+    t.CreateDataSet();
+    const char* nomes[] = {"pera", "Uva", "abacate", "banana", "uva", "caju", "Abacaxi"};
+    int k = 0;
+    for (const char* n : nomes) t.AppendRecord({++k, QString::fromLatin1(n)});
+    t.SetIndexFieldNames(QStringLiteral("Nome"));
+    QString minimo;
+    t.OnFilterRecord = [&](TDataSet& d, bool& aceita) { aceita = d.FieldByName(QStringLiteral("Nome")).AsString().toLower() >= minimo; };
+    t.SetFiltered(true);
+    auto nomesVistos = [&] { return column(t, QStringLiteral("Nome")); };
+    EXPECT_EQ(nomesVistos(), (QStringList{"abacate", "Abacaxi", "banana", "caju", "pera", "uva", "Uva"}));
+    minimo = QStringLiteral("c");
+    t.Refresh();
+    EXPECT_EQ(nomesVistos(), (QStringList{"caju", "pera", "uva", "Uva"}));
+    // A row renamed into the middle of the order.
+    ASSERT_TRUE(t.Locate(QStringLiteral("K"), 1));
+    t.Edit();
+    t.FieldByName(QStringLiteral("Nome")).SetAsString(QStringLiteral("damasco"));
+    t.Post();
+    minimo = QStringLiteral("b");
+    t.Refresh();
+    EXPECT_EQ(nomesVistos(), (QStringList{"banana", "caju", "damasco", "uva", "Uva"}));
+    // Rows added through a clone, and one deleted while this cursor was closed.
+    TClientDataSet clone;
+    clone.CloneCursor(t, true);
+    clone.AppendRecord({8, QStringLiteral("cereja")});
+    t.Close();
+    ASSERT_TRUE(clone.Locate(QStringLiteral("K"), 6));
+    clone.Delete();
+    t.Open();
+    minimo = QStringLiteral("c");
+    t.Refresh();
+    EXPECT_EQ(nomesVistos(), (QStringList{"cereja", "damasco", "uva", "Uva"}));
+    // Another order.
+    t.SetIndexFieldNames(QStringLiteral("K"));
+    EXPECT_EQ(column(t, QStringLiteral("K")), (QStringList{"1", "2", "5", "8"}));
+}
