@@ -5,11 +5,8 @@
 #include "platform/Exceptions.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QToolButton>
 
@@ -457,6 +454,11 @@ TPedidoCadastroInstituicao TtkvSelecaoInstituicao::pedidoBase(TNivelInstituicao 
     p.uf = UF();
     p.agenciaFomento = m_estilo == ieaAgenciaFomento ? QStringLiteral("S") : QStringLiteral("N");
     p.nivelCurso = m_nivel;
+    p.nomePais = self->campoLista(self->cdsPais, "SGL_PAIS", Pais(), "DSC_ABREV").toString();
+    if (!Instituicao().isEmpty())
+        p.siglaInstituicao = self->campoLista(self->cdsInstituicao, "COD_INST", Instituicao(), "SGL_INST").toString();
+    TClientDataSet& lista = self->Lista(nivel);
+    p.lista = lista.Active() ? &lista : nullptr;
     switch (nivel) {
     case TNivelInstituicao::Orgao:
     case TNivelInstituicao::Curso:
@@ -501,6 +503,7 @@ bool TtkvSelecaoInstituicao::ModificaItem(TNivelInstituicao nivel)
     p.alteracao = true;
     p.codigo = Codigo(nivel);
     p.nome = nomeDe(nivel);
+    if (nivel == TNivelInstituicao::Curso) p.area = item(servico().DadosCurso(m_id, p.codigo), 3);
     if (nivel != TNivelInstituicao::Curso)
         p.sigla = campoLista(Lista(nivel), "COD_INST", p.codigo, "SGL_INST").toString();
     return aplicaCadastro(nivel, a(p), false);
@@ -633,30 +636,6 @@ TClientDataSet& TtkvSelecaoInstituicao::ResultadoSelecao()
 
 namespace {
 
-// A list combo: items carry their key; Enter hands the typed text to the dialog instead of
-// inserting it.
-class ComboLista : public QComboBox {
-public:
-    ComboLista(QWidget* parent, bool editavel) : QComboBox(parent)
-    {
-        setEditable(editavel);
-        setInsertPolicy(QComboBox::NoInsert);
-        setMaxVisibleItems(16);
-    }
-    std::function<void()> AoEnter;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && AoEnter) {
-            e->accept();
-            AoEnter();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
-    }
-};
-
 QToolButton* botaoEdicao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica)
 {
     auto* b = new QToolButton(pai);
@@ -668,12 +647,31 @@ QToolButton* botaoEdicao(QWidget* pai, const QString& nome, const QString& texto
     return b;
 }
 
+TtkvLookupCombo* comboLista(QWidget* pai, const QString& nome, plat::TDataSource* lista, const char* chave,
+                            const char* campos)
+{
+    auto* c = new TtkvLookupCombo(pai);
+    c->setObjectName(nome);
+    c->SetDropDownRows(16);
+    c->SetListSource(lista);
+    c->SetKeyField(QString::fromLatin1(chave));
+    c->SetListField(QString::fromLatin1(campos));
+    return c;
+}
+
 } // namespace
 
 TtkvConInstituicao::TtkvConInstituicao(QWidget* parent) : TfTelarAppEdicaoAuxiliar(parent)
 {
     DefineNomeClasse(QStringLiteral("TtkvConInstituicao"));
     setWindowTitle(QStringLiteral("Seleção de instituição / órgão / unidade / curso"));
+    m_dtsPais.SetDataSet(&m_estado.cdsPais);
+    m_dtsUFs.SetDataSet(&m_estado.cdsUFs);
+    m_dtsSigla.SetDataSet(&m_estado.cdsSigla);
+    m_dtsInstituicao.SetDataSet(&m_estado.cdsInstituicao);
+    m_dtsOrgao.SetDataSet(&m_estado.cdsOrgao);
+    m_dtsUnidade.SetDataSet(&m_estado.cdsUnidade);
+    m_dtsCurso.SetDataSet(&m_estado.cdsCurso);
     montaTela();
     m_estado.AoMudar = [this] { sincroniza(); };
 }
@@ -681,6 +679,11 @@ TtkvConInstituicao::TtkvConInstituicao(QWidget* parent) : TfTelarAppEdicaoAuxili
 TtkvConInstituicao::~TtkvConInstituicao()
 {
     m_estado.AoMudar = nullptr;
+    // The combos let go of the lists before the lists go.
+    for (TtkvLookupCombo* c : {lucPais, lucUF, lucSigla, lucInstituicao, lucOrgao, lucUnidade, lucCurso}) {
+        c->CloseUp(false);
+        c->SetListSource(nullptr);
+    }
 }
 
 void TtkvConInstituicao::montaTela()
@@ -689,12 +692,11 @@ void TtkvConInstituicao::montaTela()
     pnlPais->setObjectName(QStringLiteral("pnlPais"));
     lblPais = new QLabel(QStringLiteral("País:"), pnlPais);
     lblPais->setObjectName(QStringLiteral("lblPais"));
-    lucPais = new ComboLista(pnlPais, false);
-    lucPais->setObjectName(QStringLiteral("lucPais"));
+    lucPais = comboLista(pnlPais, QStringLiteral("lucPais"), &m_dtsPais, "SGL_PAIS", "DSC_ABREV");
     lblUF = new QLabel(QStringLiteral("UF:"), pnlPais);
     lblUF->setObjectName(QStringLiteral("lblUF"));
-    lucUF = new ComboLista(pnlPais, false);
-    lucUF->setObjectName(QStringLiteral("lucUF"));
+    lucUF = comboLista(pnlPais, QStringLiteral("lucUF"), &m_dtsUFs, "SGL_UF", "SGL_UF;DSC_UF");
+    lucUF->SetDropDownWidth(220);
     btnLimpaFiltro = new TtkvButton(pnlPais);
     btnLimpaFiltro->setObjectName(QStringLiteral("btnLimpaFiltro"));
     btnLimpaFiltro->setText(QStringLiteral("&Recomeçar"));
@@ -709,18 +711,14 @@ void TtkvConInstituicao::montaTela()
 
     pnlLista = new QFrame(pnlLocalJanelas);
     pnlLista->setObjectName(QStringLiteral("pnlLista"));
-    lucSigla = new ComboLista(nullptr, true);
-    lucSigla->setObjectName(QStringLiteral("lucSigla"));
+    lucSigla = comboLista(nullptr, QStringLiteral("lucSigla"), &m_dtsSigla, "COD_INST", "SGL_INST");
     lucSigla->setToolTip(QStringLiteral("Para novos itens digite a sigla e tecle enter"));
-    lucInstituicao = new ComboLista(nullptr, true);
-    lucInstituicao->setObjectName(QStringLiteral("lucInstituicao"));
-    lucOrgao = new ComboLista(nullptr, true);
-    lucOrgao->setObjectName(QStringLiteral("lucOrgao"));
-    lucUnidade = new ComboLista(nullptr, true);
-    lucUnidade->setObjectName(QStringLiteral("lucUnidade"));
-    lucCurso = new ComboLista(nullptr, true);
-    lucCurso->setObjectName(QStringLiteral("lucCurso"));
-    for (QComboBox* c : {lucInstituicao, lucOrgao, lucUnidade, lucCurso})
+    lucSigla->SetDropDownWidth(340);
+    lucInstituicao = comboLista(nullptr, QStringLiteral("lucInstituicao"), &m_dtsInstituicao, "COD_INST", "NME_INST");
+    lucOrgao = comboLista(nullptr, QStringLiteral("lucOrgao"), &m_dtsOrgao, "COD_INST", "NME_INST");
+    lucUnidade = comboLista(nullptr, QStringLiteral("lucUnidade"), &m_dtsUnidade, "COD_INST", "NME_INST");
+    lucCurso = comboLista(nullptr, QStringLiteral("lucCurso"), &m_dtsCurso, "COD_CURSO", "DSC_CURSO");
+    for (TtkvLookupCombo* c : {lucInstituicao, lucOrgao, lucUnidade, lucCurso})
         c->setToolTip(QStringLiteral("Para novos itens digite o nome e tecle enter"));
 
     criaLinha(TNivelInstituicao::Instituicao, QStringLiteral("Instituição:"), QStringLiteral("Instituicao"), 0);
@@ -728,11 +726,15 @@ void TtkvConInstituicao::montaTela()
     criaLinha(TNivelInstituicao::Unidade, QStringLiteral("Unidade:"), QStringLiteral("Unidade"), 2);
     criaLinha(TNivelInstituicao::Curso, QStringLiteral("Curso:"), QStringLiteral("Curso"), 3);
 
-    for (QComboBox* c : {lucPais, lucUF, lucSigla, lucInstituicao, lucOrgao, lucUnidade, lucCurso}) {
-        connect(c, qOverload<int>(&QComboBox::activated), this, [this, c](int i) {
-            TrataErros([&] { escolhido(c, i); });
-        });
-        static_cast<ComboLista*>(c)->AoEnter = [this, c] { TrataErros([&] { enterNoCombo(c); }); };
+    for (TtkvLookupCombo* c : {lucPais, lucUF, lucSigla, lucInstituicao, lucOrgao, lucUnidade, lucCurso}) {
+        c->OnChange = [this, c](TtkvDBLookupControl&) { TrataErros([&] { escolhido(c); }); };
+        if (c == lucPais || c == lucUF) continue;
+        c->OnNewRecord = [this, c](TtkvLookupCombo&) { TrataErros([&] { novoNoCombo(c); }); };
+        c->OnVKEnter = [this, c](TtkvLookupCombo&) {
+            TrataErros([&] {
+                if (enterConfirma(c)) btnConfirmaClick(c);
+            });
+        };
     }
     aplicaInterface();
 }
@@ -743,7 +745,7 @@ void TtkvConInstituicao::criaLinha(TNivelInstituicao nivel, const QString& rotul
     painel->setObjectName(QStringLiteral("pnl") + nomeNivel);
     auto* lbl = new QLabel(rotulo, painel);
     lbl->setObjectName(QStringLiteral("lbl") + nomeNivel);
-    QComboBox* combo = ComboNivel(nivel);
+    TtkvLookupCombo* combo = ComboNivel(nivel);
     if (nivel == TNivelInstituicao::Instituicao) {
         lucSigla->setParent(painel);
         lucSigla->setGeometry(80, 3, 90, 22);
@@ -779,7 +781,7 @@ void TtkvConInstituicao::criaLinha(TNivelInstituicao nivel, const QString& rotul
     m_rotulo[idx(nivel)] = lbl;
 }
 
-QComboBox* TtkvConInstituicao::ComboNivel(TNivelInstituicao nivel) const
+TtkvLookupCombo* TtkvConInstituicao::ComboNivel(TNivelInstituicao nivel) const
 {
     switch (nivel) {
     case TNivelInstituicao::Orgao: return lucOrgao;
@@ -789,7 +791,7 @@ QComboBox* TtkvConInstituicao::ComboNivel(TNivelInstituicao nivel) const
     }
 }
 
-TNivelInstituicao TtkvConInstituicao::nivelDoCombo(const QComboBox* combo) const
+TNivelInstituicao TtkvConInstituicao::nivelDoCombo(const TtkvLookupCombo* combo) const
 {
     if (combo == lucOrgao) return TNivelInstituicao::Orgao;
     if (combo == lucUnidade) return TNivelInstituicao::Unidade;
@@ -818,6 +820,7 @@ void TtkvConInstituicao::aplicaInterface()
         lblUF->setGeometry(7, 41, 120, 16);
         lblUF->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lucUF->setGeometry(128, 37, 250, 22);
+        lucUF->SetListField(QStringLiteral("DSC_UF"));
         btnLimpaFiltro->move(445, 11);
     } else {
         pnlPais->setFixedHeight(46);
@@ -827,9 +830,9 @@ void TtkvConInstituicao::aplicaInterface()
         lblUF->setGeometry(308, 17, 20, 16);
         lblUF->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         lucUF->setGeometry(328, 13, 41, 22);
+        lucUF->SetListField(QStringLiteral("SGL_UF;DSC_UF"));
         btnLimpaFiltro->move(397, 1);
     }
-    m_revisaoVista = -1;
     if (m_estado.cdsRegistroTela.Active() && !m_estado.cdsRegistroTela.IsEmpty()) sincroniza();
 }
 
@@ -848,30 +851,7 @@ void TtkvConInstituicao::ConfiguraSelecao(const QString& identificador, const QS
     }
     m_sincronizando = false;
     setWindowTitle(m_estado.Titulo());
-    m_revisaoVista = -1;
     sincroniza();
-}
-
-void TtkvConInstituicao::preencheCombo(QComboBox* combo, TClientDataSet& ds, const char* chave, const char* texto)
-{
-    combo->clear();
-    if (!ds.Active()) return;
-    const TBookmark marca = ds.GetBookmark();
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        const QString k = ds.FieldByName(QString::fromLatin1(chave)).AsString();
-        const QString t = ds.FieldByName(QString::fromLatin1(texto)).AsString();
-        combo->addItem(t, k);
-    }
-    if (!marca.IsNull() && ds.BookmarkValid(marca)) ds.GotoBookmark(marca);
-}
-
-void TtkvConInstituicao::posicionaCombo(QComboBox* combo, const QString& chave)
-{
-    const int i = chave.isEmpty() ? -1 : combo->findData(chave);
-    combo->setCurrentIndex(i);
-    if (i < 0 && combo->isEditable()) combo->setEditText(QString());
-    // Long names show from their start.
-    if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
 }
 
 void TtkvConInstituicao::sincroniza()
@@ -880,29 +860,14 @@ void TtkvConInstituicao::sincroniza()
     m_sincronizando = true;
     struct Fim { bool& b; ~Fim() { b = false; } } fim{m_sincronizando};
     TtkvSelecaoInstituicao& e = m_estado;
-    const QList<QComboBox*> combos = {lucPais, lucUF, lucSigla, lucInstituicao, lucOrgao, lucUnidade, lucCurso};
-    for (QComboBox* c : combos) c->blockSignals(true);
-    if (m_revisaoVista != e.Revisao()) {
-        preencheCombo(lucPais, e.cdsPais, "SGL_PAIS", "DSC_ABREV");
-        preencheCombo(lucUF, e.cdsUFs, "SGL_UF", m_interface == eiiCVORB ? "DSC_UF" : "SGL_UF");
-        for (int i = 0; i < lucUF->count(); ++i)
-            lucUF->setItemData(i, e.cdsUFs.Lookup(QStringLiteral("SGL_UF"), lucUF->itemData(i), QStringLiteral("DSC_UF")),
-                               Qt::ToolTipRole);
-        preencheCombo(lucSigla, e.cdsSigla, "COD_INST", "SGL_INST");
-        preencheCombo(lucInstituicao, e.cdsInstituicao, "COD_INST", "NME_INST");
-        preencheCombo(lucOrgao, e.cdsOrgao, "COD_INST", "NME_INST");
-        preencheCombo(lucUnidade, e.cdsUnidade, "COD_INST", "NME_INST");
-        preencheCombo(lucCurso, e.cdsCurso, "COD_CURSO", "DSC_CURSO");
-        m_revisaoVista = e.Revisao();
-    }
-    posicionaCombo(lucPais, e.Pais());
-    posicionaCombo(lucUF, e.UF());
-    posicionaCombo(lucSigla, e.Instituicao());
-    posicionaCombo(lucInstituicao, e.Instituicao());
-    posicionaCombo(lucOrgao, e.Orgao());
-    posicionaCombo(lucUnidade, e.Unidade());
-    posicionaCombo(lucCurso, e.Curso());
-    for (QComboBox* c : combos) c->blockSignals(false);
+    // The lists follow their datasets through the combos' links; the keys come from the state.
+    lucPais->SetKeyValue(e.Pais());
+    lucUF->SetKeyValue(e.UF());
+    lucSigla->SetKeyValue(e.Instituicao());
+    lucInstituicao->SetKeyValue(e.Instituicao());
+    lucOrgao->SetKeyValue(e.Orgao());
+    lucUnidade->SetKeyValue(e.Unidade());
+    lucCurso->SetKeyValue(e.Curso());
 
     // A country without states has no state combo.
     lblUF->setVisible(e.UFVisivel());
@@ -929,10 +894,8 @@ void TtkvConInstituicao::sincroniza()
 
     // An open list shows the window colour, a closed one the button face.
     const QPalette base = QApplication::palette();
-    auto pinta = [&](QComboBox* c, bool aberta) {
-        QPalette p = c->palette();
-        p.setColor(QPalette::Base, aberta ? base.color(QPalette::Base) : base.color(QPalette::Button));
-        c->setPalette(p);
+    auto pinta = [&](TtkvLookupCombo* c, bool aberta) {
+        c->SetColor(aberta ? base.color(QPalette::Base) : base.color(QPalette::Button));
     };
     pinta(lucSigla, e.ListaAberta(TNivelInstituicao::Instituicao));
     pinta(lucInstituicao, e.ListaAberta(TNivelInstituicao::Instituicao));
@@ -956,16 +919,17 @@ void TtkvConInstituicao::aplicaTravas()
     btnLimpaFiltro->setButtonEnabled(!travaPais);
 }
 
-void TtkvConInstituicao::escolhido(QComboBox* combo, int indice)
+void TtkvConInstituicao::escolhido(TtkvLookupCombo* combo)
 {
     if (m_sincronizando) return;
-    const QString chave = indice >= 0 ? combo->itemData(indice).toString() : QString();
+    const QVariant k = combo->KeyValue();
+    const QString chave = k.isValid() && !k.isNull() ? k.toString() : QString();
     if (combo == lucPais) m_estado.DefinePais(chave);
     else if (combo == lucUF) m_estado.DefineUF(chave);
     else m_estado.Define(nivelDoCombo(combo), chave);
 }
 
-bool TtkvConInstituicao::enterConfirma(QComboBox* combo) const
+bool TtkvConInstituicao::enterConfirma(const TtkvLookupCombo* combo) const
 {
     const auto mostra = [this](TNivelInstituicao n) { return m_estado.NivelOferecido(n); };
     if (combo == lucCurso || combo == lucUnidade) return true;
@@ -975,24 +939,12 @@ bool TtkvConInstituicao::enterConfirma(QComboBox* combo) const
     return false;
 }
 
-void TtkvConInstituicao::enterNoCombo(QComboBox* combo)
+void TtkvConInstituicao::novoNoCombo(TtkvLookupCombo* combo)
 {
-    if (combo == lucPais || combo == lucUF) return;
-    const QString texto = combo->currentText().trimmed();
-    const TNivelInstituicao nivel = nivelDoCombo(combo);
-    int i = texto.isEmpty() ? -1 : combo->findText(texto, Qt::MatchFixedString);
-    if (texto.isEmpty()) {
-        m_estado.Define(nivel, QString());
-        return;
-    }
-    if (i < 0) {
-        // A text that is not in the list: a new own entry.
-        if (m_estado.NovoItem(nivel, texto, combo == lucSigla)) Confirma();
-        return;
-    }
-    combo->setCurrentIndex(i);
-    escolhido(combo, i);
-    if (enterConfirma(combo)) btnConfirmaClick(combo);
+    const QString texto = combo->SearchText().trimmed();
+    if (texto.isEmpty()) return;
+    // A text that is not in the list: a new own entry.
+    if (m_estado.NovoItem(nivelDoCombo(combo), texto, combo == lucSigla)) Confirma();
 }
 
 void TtkvConInstituicao::btnConfirmaClick(QObject*)

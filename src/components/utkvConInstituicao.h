@@ -11,9 +11,13 @@
 //                           on the framework's auxiliary edit form, whose combos edit the
 //                           screen record through the state above.
 //
-// Registration of new entries and renaming go through the registration wizards, which come
-// with their own unit: it installs them with DefineAssistenteCadastroInstituicao. Without
-// one, typing a new name and pressing Enter (or a rename button) does nothing.
+// The combos are lookup combos (utkvLookupCombo): the professor types any words of a name, in
+// order, and a name that matches no row asks for a new entry. Registration of new entries and
+// renaming go through the registration wizards, which come with their own unit
+// (utkvWizCadastroAuxiliares): the module installs them with DefineAssistenteCadastroInstituicao
+// at start-up. Without them, typing a new name and pressing Enter (or a rename button) does
+// nothing.
+#include "components/utkvLookupCombo.h"
 #include "framework/uTelarAppEdicao.h"
 #include "platform/ClientDataSet.h"
 
@@ -24,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -72,6 +75,10 @@ struct TPedidoCadastroInstituicao {
     QStringList nomesPais;           // names of the parents, from the institution down
     QString agenciaFomento;          // "S" in the funding-agency style, else "N"
     QString nivelCurso;              // course level of the chooser (courses)
+    QString nomePais;                // the country's name
+    QString siglaInstituicao;        // acronym of the institution (organs and units)
+    QString area;                    // rename of a course: its area
+    plat::TClientDataSet* lista = nullptr;   // the dialog's list of that level (existing entries)
 };
 
 // What it hands back.
@@ -80,6 +87,7 @@ struct TResultadoCadastroInstituicao {
     QString codigo;                  // code of the entry it stored
     QString uf;                      // state chosen in it
     bool agenciaFomento = false;     // the new institution is a funding agency
+    QString descricao;               // name of the entry
 };
 
 using TAssistenteCadastroInstituicao =
@@ -230,22 +238,22 @@ public:
     QFrame* pnlPais = nullptr;
     QLabel* lblPais = nullptr;
     QLabel* lblUF = nullptr;
-    QComboBox* lucPais = nullptr;
-    QComboBox* lucUF = nullptr;
+    TtkvLookupCombo* lucPais = nullptr;
+    TtkvLookupCombo* lucUF = nullptr;
     TtkvButton* btnLimpaFiltro = nullptr;
     QFrame* pnlLista = nullptr;
-    QComboBox* lucSigla = nullptr;
-    QComboBox* lucInstituicao = nullptr;
-    QComboBox* lucOrgao = nullptr;
-    QComboBox* lucUnidade = nullptr;
-    QComboBox* lucCurso = nullptr;
+    TtkvLookupCombo* lucSigla = nullptr;
+    TtkvLookupCombo* lucInstituicao = nullptr;
+    TtkvLookupCombo* lucOrgao = nullptr;
+    TtkvLookupCombo* lucUnidade = nullptr;
+    TtkvLookupCombo* lucCurso = nullptr;
 
     // The panel of a level's row, its combo, its rename / delete panel and buttons.
     QFrame* PainelNivel(TNivelInstituicao nivel) const { return m_painel[idx(nivel)]; }
     QFrame* PainelEdicao(TNivelInstituicao nivel) const { return m_edicao[idx(nivel)]; }
     QToolButton* BotaoModifica(TNivelInstituicao nivel) const { return m_modifica[idx(nivel)]; }
     QToolButton* BotaoApaga(TNivelInstituicao nivel) const { return m_apaga[idx(nivel)]; }
-    QComboBox* ComboNivel(TNivelInstituicao nivel) const;
+    TtkvLookupCombo* ComboNivel(TNivelInstituicao nivel) const;
 
     void btnConfirmaClick(QObject* sender) override;
     QString PalavraChaveAjuda() const override;
@@ -259,22 +267,21 @@ private:
     void criaLinha(TNivelInstituicao nivel, const QString& rotulo, const QString& nomeNivel, int topo);
     void aplicaInterface();
     void sincroniza();
-    void preencheCombo(QComboBox* combo, plat::TClientDataSet& ds, const char* chave, const char* texto);
-    void posicionaCombo(QComboBox* combo, const QString& chave);
-    void escolhido(QComboBox* combo, int indice);
-    void enterNoCombo(QComboBox* combo);
-    bool enterConfirma(QComboBox* combo) const;
-    TNivelInstituicao nivelDoCombo(const QComboBox* combo) const;
+    void escolhido(TtkvLookupCombo* combo);
+    void novoNoCombo(TtkvLookupCombo* combo);
+    bool enterConfirma(const TtkvLookupCombo* combo) const;
+    TNivelInstituicao nivelDoCombo(const TtkvLookupCombo* combo) const;
     void aplicaTravas();
     QWidget* primeiroFoco() const;
 
     TtkvSelecaoInstituicao m_estado;
+    // The combos' lists (declared after the state: they go first).
+    plat::TDataSource m_dtsPais, m_dtsUFs, m_dtsSigla, m_dtsInstituicao, m_dtsOrgao, m_dtsUnidade, m_dtsCurso;
     TtkvEstiloInterfaceInstituicao m_interface = eiiDefault;
     std::array<QFrame*, 4> m_painel{};
     std::array<QFrame*, 4> m_edicao{};
     std::array<QToolButton*, 4> m_modifica{};
     std::array<QToolButton*, 4> m_apaga{};
     std::array<QLabel*, 4> m_rotulo{};
-    int m_revisaoVista = -1;
     bool m_sincronizando = false;
 };

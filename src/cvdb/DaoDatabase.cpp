@@ -34,6 +34,7 @@ TDAODatabase::~TDAODatabase()
         ReleaseHandle();
     } catch (...) {
     }
+    avisaFim(TFimTransacao::Encerrada, 0);
 }
 
 // ---- Handle ----------------------------------------------------------------------------------
@@ -72,6 +73,7 @@ void TDAODatabase::ReleaseHandle()
     VitDatabase* h = m_handle;
     m_handle = nullptr;
     h->base.vtbl->release(&h->base);
+    avisaFim(TFimTransacao::Encerrada, 0);
 }
 
 sqlite3* TDAODatabase::Connection() const

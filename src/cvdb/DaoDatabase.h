@@ -99,9 +99,10 @@ public:
     bool InTransaction() const { return m_depth > 0; }
 
     // Observers of the end of each level: told after a level was committed into the one
-    // around it (or, at level 1, into the database) or undone, with the depth the level had.
-    // Caches of data written inside a transaction drop what an undone level took back.
-    enum class TFimTransacao { Confirmada, Desfeita };
+    // around it (or, at level 1, into the database) or undone, with the depth the level had;
+    // and told "Encerrada" (level 0) when the host's database is given back or the component
+    // goes. Caches of data written inside a transaction drop what an undone level took back.
+    enum class TFimTransacao { Confirmada, Desfeita, Encerrada };
     using TObservadorTransacao = std::function<void(TFimTransacao fim, int nivel)>;
     // Returns the observer's number, for EsqueceObservadorTransacao.
     int ObservaTransacoes(TObservadorTransacao observador);

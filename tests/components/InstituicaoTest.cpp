@@ -14,7 +14,6 @@
 #include "support/GuiSupport.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -590,8 +589,9 @@ TEST_F(Instituicao, DialogChoiceReachesTheChooserAndItsEvent)
         EXPECT_EQ(dlg->objectName(), "tkvConInstituicao");
         aplica(dlg, TAcaoRoteiro::Define, "lucUF", "TO");
         aplica(dlg, TAcaoRoteiro::Define, "lucSigla", "UFVAN");
-        auto* curso = dlg->findChild<QComboBox*>("lucCurso");
-        EXPECT_EQ(curso->count(), 4);
+        auto* curso = dlg->findChild<TtkvLookupCombo*>("lucCurso");
+        ASSERT_NE(curso, nullptr);
+        EXPECT_EQ(curso->ListDataSet()->RecordCount(), 4);
         aplica(dlg, TAcaoRoteiro::Define, "lucCurso", QString::fromUtf8("Ciência da Computação"));
         testsupport::saveScreenshot(dlg, "components_instituicao_dialogo");
         c->AbreSelecao();   // a second click while the dialog is open is ignored
@@ -643,11 +643,12 @@ TEST_F(Instituicao, CancelRollsBackEveryRegistrationAndDeleteMadeInTheDialog)
         m_msg.respostas = {mrYes};   // "Tem certeza de que deseja cancelar?"
         int dentro = -1;
         testsupport::whenModal([&](QWidget* dlg) {
-            auto* inst = dlg->findChild<QComboBox*>("lucInstituicao");
+            auto* inst = dlg->findChild<TtkvLookupCombo*>("lucInstituicao");
             // A new institution typed into the name combo, registered by the wizard ...
             inst->setFocus();
-            inst->setEditText("Instituto Recente");
+            QTest::keyClicks(inst, "Instituto Recente");
             QTest::keyClick(inst, Qt::Key_Return);
+            QApplication::processEvents();   // the request is posted
             // ... and the unused one deleted.
             aplica(dlg, TAcaoRoteiro::Define, "lucSigla", "ILIV");
             auto* apaga = dlg->findChild<QToolButton*>("btnApagaInstituicao");

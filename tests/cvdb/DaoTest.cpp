@@ -174,12 +174,19 @@ TEST_F(DaoDatabaseTest, ObserversHearEachLevelEndWithItsDepth)
     db.StartTransaction();
     db.ReleaseHandle();   // what was left open is undone
     const std::vector<std::pair<F, int>> esperado = {
-        {F::Confirmada, 2}, {F::Desfeita, 2}, {F::Confirmada, 1}, {F::Desfeita, 1}};
+        {F::Confirmada, 2}, {F::Desfeita, 2}, {F::Confirmada, 1}, {F::Desfeita, 1}, {F::Encerrada, 0}};
     EXPECT_EQ(ouvidos, esperado);
     db.EsqueceObservadorTransacao(n);
     ouvidos.clear();
     EXPECT_THROW(db.Commit(), EDAOError);
     EXPECT_TRUE(ouvidos.empty());
+    // The component going tells the observers too.
+    bool encerrada = false;
+    {
+        TDAODatabase outro;
+        outro.ObservaTransacoes([&](F fim, int) { encerrada = fim == F::Encerrada; });
+    }
+    EXPECT_TRUE(encerrada);
 }
 
 TEST_F(DaoDatabaseTest, ValuesAreBoundNeverPasted)
