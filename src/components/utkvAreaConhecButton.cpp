@@ -11,10 +11,8 @@
 
 #include <algorithm>
 
-namespace {
-
-// The glyph: a small tree of areas, drawn when the libraries have no picture of it.
-QIcon glyphArea()
+// A small tree of areas, drawn when the libraries have no picture of it.
+QPixmap GlyphAreaConhecimento()
 {
     QPixmap pm = RecursoImagem(QStringLiteral("BTNAREACONHEC"));
     if (pm.isNull()) {
@@ -32,10 +30,8 @@ QIcon glyphArea()
         p.drawEllipse(QPointF(14, 10), 3, 3);
         p.drawEllipse(QPointF(14, 15), 3, 3);
     }
-    return QIcon(pm);
+    return pm;
 }
-
-} // namespace
 
 TtkvAreaConhecButton::TtkvAreaConhecButton(QWidget* parent) : QWidget(parent)
 {
@@ -44,7 +40,7 @@ TtkvAreaConhecButton::TtkvAreaConhecButton(QWidget* parent) : QWidget(parent)
     l->setContentsMargins(0, 0, 0, 0);
     m_botao = new QToolButton(this);
     m_botao->setObjectName(QStringLiteral("btnArea"));
-    m_botao->setIcon(glyphArea());
+    m_botao->setIcon(QIcon(GlyphAreaConhecimento()));
     m_botao->setIconSize(QSize(20, 20));
     m_botao->setToolTip(QString::fromUtf8("Escolher área do conhecimento"));
     l->addWidget(m_botao);

@@ -9,12 +9,16 @@
 //   b->OnConfirm = [](TtkvAreaConhecButton& b) { ... b.Codigo() ... };
 #include "platform/DataSet.h"
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QToolButton;
 class TDAODatabase;
+
+// The glyph of the button (also on the course wizard's area button).
+QPixmap GlyphAreaConhecimento();
 
 inline constexpr char kTextoBotaoAreaSemDatabase[] = "Propriedade TtkvAreaConhecButton.dtbDatabase está nula.\rClique cancelado.";
 

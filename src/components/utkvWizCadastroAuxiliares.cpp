@@ -1,5 +1,6 @@
 #include "components/utkvWizCadastroAuxiliares.h"
 
+#include "components/utkvAreaConhecButton.h"
 #include "components/utkvBuscaNomes.h"
 #include "components/utkvConsAreaConhecimento.h"
 #include "components/utkvDialogs.h"
@@ -516,6 +517,7 @@ TftkvWizCadInstituicao::TftkvWizCadInstituicao(QWidget* parent) : TftkvWizCadIns
     ckbCInstEnsino->setChecked(true);
     for (QLabel* l : pnlCampos->findChildren<QLabel*>())
         if (l->objectName() == QLatin1String("lblSigla") || l->objectName() == QLatin1String("lblNome")) MarcaObrigatorio(l);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadInstituicao::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)
@@ -744,6 +746,7 @@ TftkvWizCadOrgao::TftkvWizCadOrgao(QWidget* parent) : TftkvWizCadInstOrgaoUnid(p
     MarcaObrigatorio(Rotulo(QStringLiteral("lblOrgao"), QStringLiteral(" Órgão"), 8, 44, 120));
     edtNomeOrgao = edicaoEm(pnlCampos, QStringLiteral("edtNomeOrgao"), QRect(8, 60, 306, 21), 75);
     PosicionaUF(8, 92);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadOrgao::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)
@@ -808,6 +811,7 @@ TftkvWizCadUnidade::TftkvWizCadUnidade(QWidget* parent) : TftkvWizCadInstOrgaoUn
     lblNomeOrgao = rotuloEm(pnlCampos, QStringLiteral("lblNomeOrgao"), QString(), QRect(8, 56, 306, 16), true);
     MarcaObrigatorio(Rotulo(QStringLiteral("lblUnidade"), QStringLiteral("Unidade"), 8, 80, 120));
     edtNomeUnidade = edicaoEm(pnlCampos, QStringLiteral("edtNomeUnidade"), QRect(8, 96, 306, 21), 75);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadUnidade::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)
@@ -889,6 +893,7 @@ TftkvWizCadCurso::TftkvWizCadCurso(QWidget* parent) : TftkvWizCadInstOrgaoUnid(p
     btnAreaConhec->setObjectName(QStringLiteral("btnAreaConhec"));
     btnAreaConhec->setHint(u8("Escolher área do conhecimento"));
     btnAreaConhec->setRaioBotao(24);
+    btnAreaConhec->setGlyph(GlyphAreaConhecimento());
     btnAreaConhec->setGeometry(272, 50, 40, 36);
     btnAreaConhec->OnClick = [this](QObject*) { TrataErros([this] { EscolheArea(); }); };
     lblNivel = Rotulo(QStringLiteral("lblNivel"), u8(" Nível do curso"), 8, 90, 200);
@@ -904,6 +909,7 @@ TftkvWizCadCurso::TftkvWizCadCurso(QWidget* parent) : TftkvWizCadInstOrgaoUnid(p
     lckNivelCurso->OnChange = [this](TtkvDBLookupControl&) { nivelMudou(); };
     MarcaObrigatorio(Rotulo(QStringLiteral("lblCurso"), u8(" Nome do Curso"), 8, 138, 200));
     edDeCurso = edicaoEm(pnlCampos, QStringLiteral("edDeCurso"), QRect(8, 154, 306, 21), 75);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadCurso::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)
@@ -1078,6 +1084,7 @@ TftkvWizCadSubArea::TftkvWizCadSubArea(QWidget* parent) : TftkvWizCadastroAuxili
     lblArea = rotuloEm(pnlCampos, QStringLiteral("lblArea"), QString(), QRect(8, 56, 306, 16), true);
     MarcaObrigatorio(Rotulo(QStringLiteral("lblNomeSubArea"), u8(" Nome da subárea"), 8, 80, 200));
     edAreaConhec = edicaoEm(pnlCampos, QStringLiteral("edAreaConhec"), QRect(8, 96, 306, 21), 85);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadSubArea::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)
@@ -1158,6 +1165,7 @@ TftkvWizCadEspecialidade::TftkvWizCadEspecialidade(QWidget* parent) : TftkvWizCa
     for (QLabel* l : pnlCampos->findChildren<QLabel*>())
         if (l->objectName() == QLatin1String("lblNomeSubArea")) l->move(8, 164);
     edAreaConhec->move(8, 180);
+    AtualizaTitulo();
 }
 
 void TftkvWizCadEspecialidade::Inicializa(const QString& identificador, int digitadoComo, const QVariantList& valores)

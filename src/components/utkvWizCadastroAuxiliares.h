@@ -200,7 +200,7 @@ protected:
     QString m_codigoPai;
     QStringList m_nomesPais;
     QString m_siglaInstituicao;
-    bool m_ufVisivel = true;     // the country has states
+    bool m_ufVisivel = false;    // the country has states
     bool m_comUF = false;        // the wizard has a state combo
     plat::TDataSource m_dtsUFs;
     plat::TDataSource m_dtsRegistro;
