@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTableView>
@@ -150,6 +151,20 @@ public:
 private:
     QProgressBar* m_b;
 };
+
+// The quick-search glyph: a magnifying glass.
+QPixmap iconeLupa()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 60, 120), 1.8));
+    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+    p.setPen(QPen(QColor(40, 60, 120), 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return pm;
+}
 
 QToolButton* botaoPequeno(QWidget* pai, const QString& nome, const QString& texto, const QString& dica)
 {
@@ -301,7 +316,8 @@ void TftkvConsAreaConhecimento::montaTela()
     edtBusca = new QLineEdit(grpSelecao);
     edtBusca->setObjectName(QStringLiteral("edtBusca"));
     lblBusca->setBuddy(edtBusca);
-    btnBusca = botaoPequeno(grpSelecao, QStringLiteral("btnBusca"), QStringLiteral("🔍"), u8("Busca por palavras e árvore"));
+    btnBusca = botaoPequeno(grpSelecao, QStringLiteral("btnBusca"), QString(), u8("Busca por palavras e árvore"));
+    btnBusca->setIcon(QIcon(iconeLupa()));
     connect(btnBusca, &QToolButton::clicked, this, [this] { TrataErros([this] { AlternaBusca(); }); });
     connect(edtBusca, &QLineEdit::returnPressed, this, [this] {
         TrataErros([this] {
