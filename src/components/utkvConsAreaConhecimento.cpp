@@ -3,9 +3,9 @@
 #include "components/utkvDialogs.h"
 #include "components/utkvGeral.h"
 #include "components/utkvWizCadastroAuxiliares.h"
-#include "data/DaoDatabase.h"
-#include "data/utkvUpdateSQL.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/DaoDatabase.h"
+#include "cvdb/utkvUpdateSQL.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "components/utkvConsAreaConhecimento.h"
 #include "components/utkvDialogs.h"
 #include "components/utkvFoneticaBR.h"
-#include "data/DaoQuery.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/DaoQuery.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>

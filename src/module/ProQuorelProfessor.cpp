@@ -1,5 +1,7 @@
 // Library start-up, unload and the one export the host looks up.
+#include "components/utkvConsAreaConhecimento.h"
 #include "components/utkvInterfaceVisual.h"
+#include "components/utkvWizCadastroAuxiliares.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexErrosXML.h"
 #include "export/uDexGeraArquivo.h"
@@ -35,6 +37,8 @@ void instalaServicos()
     if (g_instalado) return;
     g_instalado = true;
     CriaServicoInstituicao();
+    // The chooser registers own entries through the registration wizards.
+    InstalaAssistentesCadastro();
     InstalaCompactacao();
     InstalaJanelasGeraArquivo();
     InstalaJanelaErrosXML();
@@ -50,6 +54,8 @@ __attribute__((destructor)) void aoDescarregar()
         LiberaJanelaDicas();
         RemoveInterfaceVisual();
         LiberaClasses();
+        RemoveAssistentesCadastro();
+        EsqueceArvoreAreas();
         LiberaServicoInstituicao();
         EsqueceValoresHost();
     } catch (...) {

@@ -2,13 +2,13 @@
 // specialities (codes from 99990001), the tree kept for the module (no database read on the
 // second opening; dropped when the transaction around it is undone), the required level, the
 // deletion check, a save that fails, the search, and the glyph button.
-#include "data/DaoTestSupport.h"
+#include "support/DaoTestSupport.h"
 
 #include "components/utkvAreaConhecButton.h"
 #include "components/utkvConsAreaConhecimento.h"
 #include "components/utkvDialogs.h"
 #include "components/utkvWizCadastroAuxiliares.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "support/GuiSupport.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // for each kind checked against the CV database's rows, the acronym path with "*", the
 // funding-agency questions, the course level rules, and registration from inside the chooser
 // (a cancelled chooser leaves the database as it was).
-#include "data/DaoTestSupport.h"
+#include "support/DaoTestSupport.h"
 
 #include "components/utkvConsAreaConhecimento.h"
 #include "components/utkvDialogs.h"
 #include "components/utkvInstituicao.h"
 #include "components/utkvWizCadastroAuxiliares.h"
-#include "data/uvitDatabaseServ.h"
+#include "cvdb/uvitDatabaseServ.h"
 #include "support/GuiSupport.h"
 
 #include <QApplication>

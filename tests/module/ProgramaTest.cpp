@@ -3,13 +3,13 @@
 // institution, the choice through the chooser, and what confirmation stores.
 #include "SessaoTestSupport.h"
 
+#include "components/utkvLookupCombo.h"
 #include "cvdb/DaoDatabase.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "module/uDexExportaCursoPG.h"
 #include "support/GuiSupport.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -186,13 +186,12 @@ TEST_F(Programa, ChoiceThroughTheChooserOpenedFromTheCourseField)
         // The chooser's dialog opens modally on top: pick there, then confirm both.
         quandoModal("tkvConInstituicao", [&](QWidget* seletor) {
             // Only reference entries: the chooser's identifier is no researcher's.
-            auto* sigla = seletor->findChild<QComboBox*>("lucSigla");
-            EXPECT_EQ(sigla->findText("COOPTEC"), -1);
-            sigla->setCurrentIndex(sigla->findText("UFVAN"));
-            emit sigla->activated(sigla->currentIndex());
-            auto* cursos = seletor->findChild<QComboBox*>("lucCurso");
-            cursos->setCurrentIndex(cursos->findText(QString::fromUtf8("Ciência da Computação")));
-            emit cursos->activated(cursos->currentIndex());
+            auto* sigla = seletor->findChild<TtkvLookupCombo*>("lucSigla");
+            ASSERT_NE(sigla, nullptr);
+            EXPECT_FALSE(sigla->ChaveDoTexto("COOPTEC").isValid());
+            EXPECT_TRUE(sigla->DefineTexto("UFVAN"));
+            auto* cursos = seletor->findChild<TtkvLookupCombo*>("lucCurso");
+            EXPECT_TRUE(cursos->DefineTexto(QString::fromUtf8("Ciência da Computação")));
             seletor->findChild<TtkvButton*>("btnConfirma")->press();
         });
         testsupport::clickCentre(dlg.edtCurso);
