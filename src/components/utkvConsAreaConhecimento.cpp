@@ -10,14 +10,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
-#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -249,7 +247,7 @@ TftkvConsAreaConhecimento::TftkvConsAreaConhecimento(QWidget* parent) : TfTelarA
 
 TftkvConsAreaConhecimento::~TftkvConsAreaConhecimento()
 {
-    if (m_modeloPalavras) m_modeloPalavras->Define(nullptr, {});
+    grdPalavras->SetDataSource(nullptr);
     for (TtkvLookupCombo* c : {lucGrandeArea, lucArea, lucSubArea, lucEspecialidade}) {
         c->SetListSource(nullptr);
         c->SetDataSource(nullptr);
@@ -352,27 +350,25 @@ void TftkvConsAreaConhecimento::montaTela()
         default: btnNivelEspecialidade = b; break;
         }
     }
-    grdPalavras = new QTableView(pnlBusca);
+    grdPalavras = new TtkvDBGrid(pnlBusca);
     grdPalavras->setObjectName(QStringLiteral("grdPalavras"));
     grdPalavras->setGeometry(6, 192, 506, 115);
-    grdPalavras->verticalHeader()->hide();
-    grdPalavras->horizontalHeader()->setStretchLastSection(true);
-    grdPalavras->verticalHeader()->setDefaultSectionSize(18);
-    grdPalavras->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPalavras->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdPalavras->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_modeloPalavras = new TtkvModeloLista(grdPalavras);
-    grdPalavras->setModel(m_modeloPalavras);
-    connect(grdPalavras, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (!i.isValid() || !cdsPalavras.Active()) return;
-        TrataErros([&] {
-            cdsPalavras.MoveToViewRow(i.row());
-            SelecionaCodigo(cdsPalavras.FieldByName(QStringLiteral("CODKEY")).AsString());
-        });
-    });
+    grdPalavras->SetGridButtons(0);
+    grdPalavras->SetColunas({TtkvColunaGrade::Campo(QStringLiteral("DESCRICAO"), QStringLiteral("Palavras encontradas"), 480)});
+    m_dtsPalavras.SetDataSet(&cdsPalavras);
+    // Moving in the list selects the row's code.
+    auto selecionaPalavra = [this] {
+        if (m_preenchendoPalavras || !cdsPalavras.Active() || cdsPalavras.IsEmpty()) return;
+        TrataErros([this] { SelecionaCodigo(cdsPalavras.FieldByName(QStringLiteral("CODKEY")).AsString()); });
+    };
+    m_dtsPalavras.OnDataChange = [selecionaPalavra](TDataSource&, TField* campo) {
+        if (!campo) selecionaPalavra();
+    };
+    grdPalavras->OnSelect = [selecionaPalavra](TtkvDBGrid&) { selecionaPalavra(); };
     cdsPalavras.FieldDefs().Add(QStringLiteral("CODKEY"), ftString, 8);
     cdsPalavras.FieldDefs().Add(QStringLiteral("DESCRICAO"), ftString, 85);
     cdsPalavras.CreateDataSet();
+    grdPalavras->SetDataSource(&m_dtsPalavras);
     pnlBusca->hide();
 
     pgbCarga = new QProgressBar(pnlLocalJanelas);
@@ -750,7 +746,8 @@ void TftkvConsAreaConhecimento::ExpandeNivel(int nivel)
 
 void TftkvConsAreaConhecimento::Busca(const QString& texto)
 {
-    m_modeloPalavras->Define(nullptr, {});
+    m_preenchendoPalavras = true;
+    struct Fim { bool& b; ~Fim() { b = false; } } fim{m_preenchendoPalavras};
     cdsPalavras.EmptyDataSet();
     if (texto.trimmed().isEmpty()) {
         grdPalavras->hide();
@@ -763,10 +760,9 @@ void TftkvConsAreaConhecimento::Busca(const QString& texto)
         const QString d = leitura.FieldByName(QStringLiteral("DESCRICAO")).AsString();
         if (ContemPalavras(texto, d)) cdsPalavras.AppendRecord({leitura.FieldByName(QStringLiteral("CODKEY")).AsVariant(), d});
     }
-    cdsPalavras.EnableControls();
     cdsPalavras.SetIndexFieldNames(QStringLiteral("DESCRICAO"));
     cdsPalavras.First();
-    m_modeloPalavras->Define(&cdsPalavras, {1}, {QStringLiteral("Palavras encontradas")});
+    cdsPalavras.EnableControls();
     grdPalavras->show();
 }
 
@@ -798,11 +794,6 @@ void TftkvConsAreaConhecimento::btnCancelarClick()
 {
     if (cdsTreeView.Active()) cdsTreeView.CancelUpdates();
     FechaComResultado(mrCancel);
-}
-
-void TftkvConsAreaConhecimento::done(int resultado)
-{
-    TfTelarAppBarraBotao::done(resultado);
 }
 
 bool TftkvConsAreaConhecimento::GravaProprias()

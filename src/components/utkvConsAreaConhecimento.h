@@ -14,6 +14,7 @@
 // picker stores is written inside the transaction the caller may hold open; when that
 // transaction is undone, the kept tree goes with it. Saving the own entries that fails
 // hands back Cancel: the caller never receives a code that was not stored.
+#include "components/utkvDBGrid.h"
 #include "components/utkvLookupCombo.h"
 #include "framework/uTelarAppBarraBotao.h"
 #include "platform/ClientDataSet.h"
@@ -22,7 +23,6 @@
 
 class QLineEdit;
 class QProgressBar;
-class QTableView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -67,7 +67,7 @@ public:
     QToolButton* btnNivelArea = nullptr;
     QToolButton* btnNivelSubArea = nullptr;
     QToolButton* btnNivelEspecialidade = nullptr;
-    QTableView* grdPalavras = nullptr;
+    TtkvDBGrid* grdPalavras = nullptr;      // "Palavras encontradas"
     QProgressBar* pgbCarga = nullptr;
     TtkvButton* btnOk = nullptr;
     TtkvButton* btnCancelar = nullptr;
@@ -119,7 +119,6 @@ public:
 
 protected:
     void FormShow() override;
-    void done(int resultado) override;
 
 private:
     void montaTela();
@@ -147,7 +146,8 @@ private:
     bool m_arvoreVisual = false;
     plat::TDataSource m_dtsCampos;
     plat::TDataSource m_dtsGrandeArea, m_dtsArea, m_dtsSubArea, m_dtsEspecialidade;
-    TtkvModeloLista* m_modeloPalavras = nullptr;
+    plat::TDataSource m_dtsPalavras;
+    bool m_preenchendoPalavras = false;
 };
 
 // The picker's entry: shows it modally. OK: `codigo` becomes the deepest level chosen and

@@ -12,14 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
-#include <QTableView>
 
 #include <memory>
 
@@ -147,20 +145,15 @@ TftkvWizCadastroAuxiliares::TftkvWizCadastroAuxiliares(QWidget* parent) : TfTela
     lbDescErro = rotuloEm(tbsSemelhantes, QStringLiteral("lbDescErro"), QString(), QRect(8, 60, 306, 84));
     lbDescErro->setWordWrap(true);
     lbDescErro->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grdSemelhantes = new QTableView(tbsSemelhantes);
+    m_dtsSemelhantes.SetDataSet(&cdsSemelhantes);
+    grdSemelhantes = new TtkvDBGrid(tbsSemelhantes);
     grdSemelhantes->setObjectName(QStringLiteral("grdSemelhantes"));
     grdSemelhantes->setGeometry(8, 148, 293, 136);
-    grdSemelhantes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdSemelhantes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdSemelhantes->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdSemelhantes->verticalHeader()->hide();
-    grdSemelhantes->horizontalHeader()->setStretchLastSection(true);
-    grdSemelhantes->verticalHeader()->setDefaultSectionSize(18);
-    m_modeloSemelhantes = new TtkvModeloLista(grdSemelhantes);
-    grdSemelhantes->setModel(m_modeloSemelhantes);
-    connect(grdSemelhantes, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        if (i.isValid()) TrataErros([&] { EscolheSemelhante(i.row()); });
-    });
+    grdSemelhantes->SetGridButtons(0);
+    grdSemelhantes->SetColunas({TtkvColunaGrade::Campo(QStringLiteral("DESCRICAO"), QStringLiteral("Itens semelhantes encontrados"), 270)});
+    grdSemelhantes->SetDataSource(&m_dtsSemelhantes);
+    // A click on an item takes it.
+    grdSemelhantes->OnSelect = [this](TtkvDBGrid&) { EscolheSemelhante(cdsSemelhantes.CurrentViewRow()); };
     pgcWizCadastro->addWidget(tbsSemelhantes);
 
     btnAnterior = CriaBotaoBarra(QStringLiteral("btnAnterior"), QStringLiteral("An&terior"), QStringLiteral("btnAnterior"), 49);
@@ -174,7 +167,7 @@ TftkvWizCadastroAuxiliares::TftkvWizCadastroAuxiliares(QWidget* parent) : TfTela
 
 TftkvWizCadastroAuxiliares::~TftkvWizCadastroAuxiliares()
 {
-    m_modeloSemelhantes->Define(nullptr, {});
+    grdSemelhantes->SetDataSource(nullptr);
     cdsClone.Close();
 }
 
@@ -298,22 +291,19 @@ void TftkvWizCadastroAuxiliares::AcrescentaSemelhante()
 
 namespace {
 
-void recriaSemelhantes(TClientDataSet& ds, const std::function<void()>& define, TtkvModeloLista* modelo)
+void recriaSemelhantes(TClientDataSet& ds, const std::function<void()>& define)
 {
-    modelo->Define(nullptr, {});
     ds.Close();
     ds.FieldDefs().Clear();
     define();
     ds.CreateDataSet();
-    const TField* d = ds.FindField(QStringLiteral("DESCRICAO"));
-    modelo->Define(&ds, {d ? d->Index() : 0}, {QStringLiteral("Itens semelhantes encontrados")});
 }
 
 } // namespace
 
 int TftkvWizCadastroAuxiliares::ProcuraSemelhantes(const QString& nome)
 {
-    recriaSemelhantes(cdsSemelhantes, [this] { DefineCamposSemelhantes(); }, m_modeloSemelhantes);
+    recriaSemelhantes(cdsSemelhantes, [this] { DefineCamposSemelhantes(); });
     const TFormasNome formas = FormasNome(nome);
     // A name of stop words only (or digits) cannot be compared: one match, nothing listed.
     if (formas.chaves.isEmpty()) return 1;
@@ -321,7 +311,6 @@ int TftkvWizCadastroAuxiliares::ProcuraSemelhantes(const QString& nome)
     for (cdsClone.First(); !cdsClone.Eof(); cdsClone.Next())
         if (NomeSemelhante(formas, campo(cdsClone, CampoDescricao()))) AcrescentaSemelhante();
     cdsSemelhantes.First();
-    m_modeloSemelhantes->Recarrega();
     return cdsSemelhantes.RecordCount();
 }
 
@@ -341,7 +330,7 @@ bool TftkvWizCadastroAuxiliares::TrataIgual(QLineEdit* edicao)
         if (edicao) edicao->setFocus();
         return true;
     }
-    recriaSemelhantes(cdsSemelhantes, [this] { DefineCamposSemelhantes(); }, m_modeloSemelhantes);
+    recriaSemelhantes(cdsSemelhantes, [this] { DefineCamposSemelhantes(); });
     AcrescentaSemelhante();
     cdsSemelhantes.First();
     AceitaSemelhante();
@@ -691,8 +680,7 @@ int TftkvWizCadInstituicao::ProcuraSemelhantes(const QString& nome)
             cdsSemelhantes.Post();
         }
         cdsSemelhantes.First();
-        m_modeloSemelhantes->Recarrega();
-        n = cdsSemelhantes.RecordCount();
+            n = cdsSemelhantes.RecordCount();
         if (n > 0) {
             lbTxtSemelhante->setText(QStringLiteral("Você informou a seguinte sigla:"));
             m_nomeSemelhante = sigla;
@@ -1055,7 +1043,6 @@ int TftkvWizCadCurso::ProcuraSemelhantes(const QString& nome)
                                      porArea.FieldByName(QStringLiteral("SGL_UF")).AsVariant()});
     }
     cdsSemelhantes.First();
-    m_modeloSemelhantes->Recarrega();
     return cdsSemelhantes.RecordCount();
 }
 

@@ -19,6 +19,7 @@
 //
 //   InstalaAssistentesCadastro();    // at start-up: the chooser registers through these
 #include "components/utkvConInstituicao.h"
+#include "components/utkvDBGrid.h"
 #include "components/utkvLookupCombo.h"
 #include "framework/uTelarAppEdicao.h"
 #include "platform/ClientDataSet.h"
@@ -33,7 +34,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTableView;
 class TDAODatabase;
 
 // Where the typed text came from.
@@ -83,7 +83,7 @@ public:
     QLabel* lbTxtSemelhante = nullptr;
     QLabel* lblDeDigitado = nullptr;
     QLabel* lbDescErro = nullptr;
-    QTableView* grdSemelhantes = nullptr;
+    TtkvDBGrid* grdSemelhantes = nullptr;   // one column: DESCRICAO
     TtkvButton* btnAnterior = nullptr;
 
     plat::TClientDataSet cdsClone;          // the caller's list (a clone of it)
@@ -161,7 +161,7 @@ protected:
     QString m_agencia = QStringLiteral("N");
     TDAODatabase* m_db = nullptr;
     QString m_nomeSemelhante;                          // shown on the similar page
-    TtkvModeloLista* m_modeloSemelhantes = nullptr;
+    plat::TDataSource m_dtsSemelhantes;
     bool m_fechou = false;
 };
 

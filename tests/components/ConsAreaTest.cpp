@@ -384,8 +384,7 @@ TEST_F(Areas, LevelsChainAndTheSearchFindsWordsInOrder)
     p.Busca(u("sistemas informacao"));
     ASSERT_EQ(p.cdsPalavras.RecordCount(), 1);
     // A row of the search selects its code and path.
-    QTableView* g = p.grdPalavras;
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(0, 0)).center());
+    p.grdPalavras->AcaoLinha(TtkvAcaoLinha::Selecionar, 0);
     EXPECT_EQ(p.Campo(4), "11030320");
     EXPECT_EQ(p.Campo(1), "11000008");
     EXPECT_EQ(p.trvAreas->currentItem()->text(0), u("Sistemas de Informação"));

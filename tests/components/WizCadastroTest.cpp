@@ -191,8 +191,7 @@ TEST_F(Cadastro, SameSimilarAndNewNamesOfEachKind)
                     for (int r = 0; r < w->grdSemelhantes->model()->rowCount(); ++r)
                         if (w->grdSemelhantes->model()->index(r, 0).data().toString() == u(c.esperadoNome)) linha = r;
                     ASSERT_GE(linha, 0);
-                    QTest::mouseClick(w->grdSemelhantes->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                      w->grdSemelhantes->visualRect(w->grdSemelhantes->model()->index(linha, 0)).center());
+                    w->grdSemelhantes->AcaoLinha(TtkvAcaoLinha::Selecionar, linha);
                 } else {
                     w->btnConfirmaClick(nullptr);
                 }
@@ -654,4 +653,26 @@ TEST_F(Cadastro, TheChooserRegistersThroughTheWizardAndItsCancelRemovesIt)
         }
     }
     RemoveAssistentesCadastro();
+}
+
+TEST_F(Cadastro, EnterDoesNotConfirmAndTheAcronymTakesNoBlanks)
+{
+    TtkvSelecaoInstituicao e;
+    e.ConfiguraSelecao(kCv, "", true, true, ieaInstituicao, "BRA", "", "");
+    TftkvWizCadInstituicao w;
+    w.DefineLista(e.cdsInstituicao);
+    w.DefinePais("BRA");
+    w.DefineUF("TO");
+    w.Inicializa(kCv, dcNome, {"Brasil", "TO", "", "Instituto Enter"});
+    w.show();
+    w.activateWindow();
+    w.edtSigla->setFocus();
+    QTest::keyClicks(w.edtSigla, "I E");
+    EXPECT_EQ(w.edtSigla->text(), "IE");
+    const int antes = proprias();
+    QTest::keyClick(w.edtSigla, Qt::Key_Return);
+    QTest::keyClick(w.edtNomeInst, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(proprias(), antes);
 }
