@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -232,9 +233,16 @@ public:
             e = cb;
         } else {
             e = QStyledItemDelegate::createEditor(parent, option, index);
-            if (const TField* f = m_grid->m_modelo.CampoDaColuna(index.column());
-                f && e && f->Size() > 0 && IsTextType(f->DataType()))
+            const TField* f = m_grid->m_modelo.CampoDaColuna(index.column());
+            const TMascaraEdicao mascara = f ? TMascaraEdicao::DaMascara(f->EditMask()) : TMascaraEdicao();
+            if (auto* le = qobject_cast<QLineEdit*>(e); le && !mascara.Vazia()) {
+                // The field's mask as it stands now (it may follow another field, as a CPF
+                // follows the country).
+                le->setInputMask(mascara.mascaraQt);
+                le->setProperty("dexMascaraCampo", f->EditMask());
+            } else if (f && e && f->Size() > 0 && IsTextType(f->DataType())) {
                 e->setProperty("maxLength", f->Size());
+            }
         }
         m_grid->m_editor = e;
         return e;
@@ -246,6 +254,11 @@ public:
             cb->setCurrentText(index.data(Qt::EditRole).toString());
             return;
         }
+        if (auto* le = qobject_cast<QLineEdit*>(editor); le && le->property("dexMascaraCampo").isValid()) {
+            // The stored characters fill the mask's input positions.
+            le->setText(index.data(Qt::EditRole).toString());
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
@@ -253,6 +266,11 @@ public:
     {
         if (auto* cb = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, cb->currentText(), Qt::EditRole);
+            return;
+        }
+        if (auto* le = qobject_cast<QLineEdit*>(editor); le && le->property("dexMascaraCampo").isValid()) {
+            const TMascaraEdicao m = TMascaraEdicao::DaMascara(le->property("dexMascaraCampo").toString());
+            model->setData(index, m.TextoGravado(le->text()), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -1289,4 +1307,79 @@ void TtkvDBGridCaption::resizeEvent(QResizeEvent* e)
     const int h = height();
     m_btnFiltro->setGeometry(width() - 1 - 43, 1, 43, h - 2);
     m_rotulo->setGeometry(6, 0, std::max(0, width() - 6 - 45), h);
+}
+
+// ---- Edit masks -------------------------------------------------------------------------------------------
+
+TMascaraEdicao TMascaraEdicao::DaMascara(const QString& mascaraCampo)
+{
+    TMascaraEdicao m;
+    if (mascaraCampo.isEmpty()) return m;
+    // "mask;store literals;blank": the parts after the mask are optional.
+    QString corpo = mascaraCampo;
+    QChar branco = QLatin1Char('_');
+    QStringList partes;
+    {
+        // Split on the last two unescaped ';'.
+        QString atual;
+        for (int i = 0; i < corpo.size(); ++i) {
+            if (corpo[i] == QLatin1Char('\\') && i + 1 < corpo.size()) {
+                atual += corpo[i];
+                atual += corpo[++i];
+                continue;
+            }
+            if (corpo[i] == QLatin1Char(';')) {
+                partes << atual;
+                atual.clear();
+                continue;
+            }
+            atual += corpo[i];
+        }
+        partes << atual;
+    }
+    corpo = partes.value(0);
+    if (partes.size() > 1) m.gravaLiterais = partes[1].trimmed() != QLatin1String("0");
+    if (partes.size() > 2 && !partes[2].isEmpty()) branco = partes[2][0];
+    QString qt;
+    for (int i = 0; i < corpo.size(); ++i) {
+        const QChar c = corpo[i];
+        if (c == QLatin1Char('\\') && i + 1 < corpo.size()) {
+            const QChar lit = corpo[++i];
+            qt += QLatin1Char('\\');
+            qt += lit;
+            m.posicoes << QString(lit);
+            continue;
+        }
+        switch (c.unicode()) {
+        case '9': qt += QLatin1Char('0'); m.posicoes << QString(); break;   // optional digit
+        case '0': qt += QLatin1Char('9'); m.posicoes << QString(); break;   // required digit
+        case 'L': qt += QLatin1Char('A'); m.posicoes << QString(); break;
+        case 'l': qt += QLatin1Char('a'); m.posicoes << QString(); break;
+        case 'A': qt += QLatin1Char('N'); m.posicoes << QString(); break;
+        case 'a': qt += QLatin1Char('n'); m.posicoes << QString(); break;
+        case 'C': qt += QLatin1Char('X'); m.posicoes << QString(); break;
+        case 'c': qt += QLatin1Char('x'); m.posicoes << QString(); break;
+        default:
+            // Anything else is a literal; Qt's own mask characters are escaped.
+            if (QStringLiteral("AaNnXx90Dd#HhBb><!{}[]").contains(c)) qt += QLatin1Char('\\');
+            qt += c;
+            m.posicoes << QString(c);
+            break;
+        }
+    }
+    m.mascaraQt = qt + QLatin1Char(';') + branco;
+    return m;
+}
+
+QString TMascaraEdicao::TextoGravado(const QString& textoEditor) const
+{
+    if (gravaLiterais) return textoEditor.trimmed();
+    QString r;
+    for (int i = 0; i < textoEditor.size(); ++i) {
+        const QString lit = posicoes.value(i);
+        if (!lit.isEmpty() && textoEditor[i] == lit[0]) continue;
+        if (textoEditor[i].isSpace()) continue;
+        r += textoEditor[i];
+    }
+    return r;
 }

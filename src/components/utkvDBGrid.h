@@ -61,6 +61,19 @@ inline constexpr TtkvGridOptions kOpcoesPadraoGrade =
 // The row actions of the bar and the two row buttons.
 enum class TtkvAcaoLinha { Selecionar, Editar, Apagar };
 
+// A field's edit mask as the cell editor's input mask. The field's form is "999\.999\.999\-99;0;_":
+// 9 an optional digit, 0 a required one, L a letter, A a letter or digit, a backslash before a
+// literal; then whether the literals are stored (0: no) and the blank character.
+struct TMascaraEdicao {
+    QString mascaraQt;          // QLineEdit::setInputMask
+    bool gravaLiterais = true;
+    bool Vazia() const { return mascaraQt.isEmpty(); }
+    static TMascaraEdicao DaMascara(const QString& mascaraCampo);
+    // The editor's text as the field stores it: without the literals when they are not stored.
+    QString TextoGravado(const QString& textoEditor) const;
+    QStringList posicoes;       // per position of the mask: "" for an input, else the literal
+};
+
 // The named pictures of the grids (BTNNOVO, BTNEDITA, BTNEXCLUI, BTNCONFIRMA, BTNCANCELA,
 // BTNFILTRA, TTKVDBGRIDSELECT_*): the library's picture when it has one, else drawn here.
 QPixmap GlyphGrade(const QString& nome);

@@ -919,6 +919,60 @@ void TdtmDexModuloProducao::MontaDocumentoCoautores(const QString& arquivo)
     PrimeiraCargaCoautores = false;
 }
 
+bool TdtmDexModuloProducao::MesclaDocumentoCoautores(const QString& caminho)
+{
+    TClientDataSet& t = cdsAutoresDocumento;
+    if (!t.Active()) return false;
+    // Read whole or not at all: a file that fails halfway leaves nothing behind.
+    TClientDataSet arquivo;
+    try {
+        arquivo.LoadFromFile(caminho);
+        if (!arquivo.Active()) arquivo.Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    // A table without the document and the name fields is no document file.
+    if (!arquivo.FindField(kDocumento)
+        || (!arquivo.FindField(QStringLiteral("NME_COAUTOR")) && !arquivo.FindField(QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"))))
+        return false;
+    const QVariantList nomes = colunaTabela(arquivo, QStringLiteral("NME_COAUTOR"));
+    const QVariantList citacoes = colunaTabela(arquivo, QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"));
+    const QVariantList paises = colunaTabela(arquivo, kPaisNascimento);
+    const QVariantList numeros = colunaTabela(arquivo, kDocumento);
+
+    t.CheckBrowseMode();
+    TControlesSuspensos sc(t);
+    QList<TCoautorDocumento> coautores, documentos;
+    std::vector<TBookmark> linhas;
+    {
+        const int colNome = t.FieldByName(QStringLiteral("NME_COAUTOR")).Index();
+        const int colCitacao = t.FieldByName(QStringLiteral("NME_CITACAO_BIBLIOGRAFICA")).Index();
+        for (int r = 0; r < t.ViewRowCount(); ++r) {
+            coautores.append({t.ViewValue(r, colNome).toString(), t.ViewValue(r, colCitacao).toString()});
+            linhas.push_back(t.ViewBookmark(r));
+        }
+    }
+    const int n = int(std::max(nomes.size(), citacoes.size()));
+    for (int i = 0; i < n; ++i) documentos.append({nomes.value(i).toString(), citacoes.value(i).toString()});
+    const QList<int> destino = CasaDocumentosCoautores(coautores, documentos, {});
+    const TBookmark atual = t.GetBookmark();
+    // The file's numbers were checked when they were typed; they are copied as they stand.
+    m_copiandoDocumentos = true;
+    struct Fim { bool& b; ~Fim() { b = false; } } fim{m_copiandoDocumentos};
+    TField& pais = t.FieldByName(kPaisNascimento);
+    TField& doc = t.FieldByName(kDocumento);
+    for (int i = 0; i < destino.size(); ++i) {
+        if (destino[i] < 0 || numeros.value(i).toString().trimmed().isEmpty()) continue;
+        t.GotoBookmark(linhas[std::size_t(destino[i])]);
+        t.Edit();
+        pais.SetAsVariant(paises.value(i).toString().isEmpty() ? QVariant(kBrasil) : paises.value(i));
+        doc.SetAsVariant(numeros.value(i));
+        t.Post();
+    }
+    if (!atual.IsNull() && t.BookmarkValid(atual)) t.GotoBookmark(atual);
+    return true;
+}
+
 void TdtmDexModuloProducao::ajustaMascaraDocumento()
 {
     TField* doc = cdsAutoresDocumento.FindField(kDocumento);

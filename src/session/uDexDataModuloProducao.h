@@ -207,6 +207,11 @@ public:
     void CopiaCoautores(const QString& lista);
     void AtualizaCoautores();
     void MontaDocumentoCoautores(const QString& arquivo);
+    // A document file the professor opens, merged into the co-author table as it is now: the
+    // file is read whole into a scratch table first; only then each co-author found in it
+    // takes the file's country and number (a row of the file without a number leaves the
+    // co-author's own). False, with the table untouched, when the file cannot be read.
+    bool MesclaDocumentoCoautores(const QString& caminho);
     void GuardaDocumentoCoautores();
     int TotalAutores() const;
 

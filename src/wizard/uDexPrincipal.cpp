@@ -16,6 +16,7 @@
 #include "store/uDexArmazem.h"
 #include "store/uDexDataModuloClones.h"
 #include "wizard/uDexChamaVisualizador.h"
+#include "wizard/uDexFraAutores.h"
 #include "wizard/uDexFraOutrasAtuacoes.h"
 #include "wizard/uDexFraProducao.h"
 #include "wizard/uDexQuadroAssistente.h"
@@ -294,7 +295,7 @@ void TfDexPrincipal::criaQuadros()
     poe(tbsProjetoPesquisa, quadroVazio("fraProjeto"));
     poe(tbsOutrasAtuacoes, new TfraOutrasAtuacoes());
     poe(tbsProducaoSelecionada, new TfraProducao());
-    poe(tbsDadosAutores, quadroVazio("fraAutores"));
+    poe(tbsDadosAutores, new TfraAutores());
 }
 
 TDexQuadroAssistente* TfDexPrincipal::Quadro(QWidget* pagina) const
@@ -586,6 +587,7 @@ void TfDexPrincipal::btnDesistirClick(QObject*)
 
 void TfDexPrincipal::btnVisualizarClick()
 {
+    if (TDexQuadroAssistente* q = Quadro(pgePasta->currentWidget())) q->GuardaPendencias();
     if (m_sessao) {
         plat::HourGlass ampulheta;
         m_sessao->Producao().AtualizaCoautores();
@@ -624,6 +626,11 @@ bool TfDexPrincipal::EncerraSessao()
     // Whatever way the wizard ended, what the professor did is in the session's files before
     // they are packed: "Sair" promises he can come back to it.
     if (m_sessao) {
+        try {
+            if (TDexQuadroAssistente* q = Quadro(pgePasta->currentWidget())) q->GuardaPendencias();
+        } catch (...) {
+            // A row the page could not store stays out; the rest is saved.
+        }
         try {
             m_sessao->GravaTabelasSessao();
         } catch (...) {

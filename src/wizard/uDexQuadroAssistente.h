@@ -13,6 +13,8 @@
 //   PaginaDeixada     each time the professor leaves its page (next, back, tree, close)
 //   DefineLegenda     the caption the window computes for the page's grid (production and
 //                     co-author pages)
+//   GuardaPendencias  before the window saves the session while the page is shown (preview,
+//                     session close): what the professor is still typing is stored
 #include <QFrame>
 #include <QString>
 
@@ -29,4 +31,5 @@ public:
     // Appended to the caption of the page's grid (" em 2003").
     virtual void AcrescentaLegenda(const QString& sufixo) { (void)sufixo; }
     virtual void DefineLegenda(const QString& legenda) { (void)legenda; }
+    virtual void GuardaPendencias() {}
 };

@@ -730,3 +730,30 @@ TEST(TtkvDBGrid, ColunasDeListaEDeMarcar)
 }
 
 } // namespace
+
+// ---- Edit masks of the cell editor ------------------------------------------------------------------
+
+struct CasoMascara {
+    const char* campo;       // the field's edit mask
+    const char* qt;          // the editor's input mask
+    const char* digitado;    // the editor's text
+    const char* gravado;     // what the field stores
+};
+
+class MascaraEdicao : public ::testing::TestWithParam<CasoMascara> {};
+
+TEST_P(MascaraEdicao, MascaraDoCampoNoEditor)
+{
+    const CasoMascara c = GetParam();
+    const TMascaraEdicao m = TMascaraEdicao::DaMascara(QString::fromLatin1(c.campo));
+    EXPECT_EQ(m.mascaraQt, QString::fromLatin1(c.qt));
+    EXPECT_EQ(m.TextoGravado(QString::fromLatin1(c.digitado)), QString::fromLatin1(c.gravado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MascaraEdicao,
+    ::testing::Values(CasoMascara{"999\\.999\\.999\\-99;0;_", "000\\.000\\.000\\-00;_", "529.982.247-25", "52998224725"},
+                      CasoMascara{"999\\.999\\.999\\-99;0;_", "000\\.000\\.000\\-00;_", "529.98", "52998"},
+                      CasoMascara{"00/00/0000;1;_", "99/99/9999;_", "01/02/2003", "01/02/2003"},
+                      CasoMascara{"LL-000;0; ", "AA-999; ", "AB-123", "AB123"},
+                      CasoMascara{"", "", "livre", "livre"}));
