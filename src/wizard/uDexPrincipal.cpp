@@ -17,6 +17,8 @@
 #include "store/uDexDataModuloClones.h"
 #include "wizard/uDexChamaVisualizador.h"
 #include "wizard/uDexFraAutores.h"
+#include "wizard/uDexFraFormacao.h"
+#include "wizard/uDexFraInicio.h"
 #include "wizard/uDexFraOutrasAtuacoes.h"
 #include "wizard/uDexFraProducao.h"
 #include "wizard/uDexQuadroAssistente.h"
@@ -133,7 +135,7 @@ TfDexPrincipal::TfDexPrincipal(TModulosSessao* sessao, QWidget* parent)
     criaQuadros();
     criaStatus();
 
-    btnVisualizar = CriaBotaoBarra(QStringLiteral("btnVisualizar"), QStringLiteral("&Visualizar"), QStringLiteral("btn_Visualizar"), 54);
+    btnVisualizar = CriaBotaoBarra(QStringLiteral("btnVisualizar"), QStringLiteral("&Visualizar"), QStringLiteral("btn_detalhes"), 54);
     btnVisualizar->OnClick = [this](QObject*) { TrataErros([this] { btnVisualizarClick(); }); };
     InsereNaBarraEsquerda(btnVisualizar);
     btnVerErros = CriaBotaoBarra(QStringLiteral("btnVerErros"), QStringLiteral("Ver erros"), QStringLiteral("btn_No"), 54);
@@ -232,8 +234,12 @@ void TfDexPrincipal::configuraArvore()
     t->BoxHeight = 24;
     t->LeftMargin = 0;
     t->TopMargin = 4;
-    t->ilsChecked = {imagemPasso(0)};
-    t->ilsUnChecked = {imagemPasso(1)};
+    // One picture per step (an image is drawn only where the list holds one of its index);
+    // the current step's list has a single picture, used for every step.
+    for (int i = 0; i < 7; ++i) {
+        t->ilsChecked << imagemPasso(0);
+        t->ilsUnChecked << imagemPasso(1);
+    }
     t->ilsNormal = {imagemPasso(2)};
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
@@ -290,8 +296,8 @@ void TfDexPrincipal::criaQuadros()
         pagina->layout()->addWidget(quadro);
         m_quadros.append({pagina, quadro});
     };
-    poe(tbsInicio, quadroVazio("fraInicio"));
-    poe(tbsTreinamento, quadroVazio("fraFormacao"));
+    poe(tbsInicio, new TfraInicio);
+    poe(tbsTreinamento, new TfraFormacao);
     poe(tbsProjetoPesquisa, quadroVazio("fraProjeto"));
     poe(tbsOutrasAtuacoes, new TfraOutrasAtuacoes());
     poe(tbsProducaoSelecionada, new TfraProducao());

@@ -5,7 +5,9 @@
 #include "support/DataModulesTestSupport.h"
 #include "support/GuiSupport.h"
 
+#include "cvdb/uvitDatabaseServ.h"
 #include "environment/uDexGlobal.h"
+#include "framework/uTelarDicas.h"
 #include "session/uDexModulosSessao.h"
 #include "validation/uDexDataModuloErrosAvisos.h"
 #include "wizard/uDexPrincipal.h"
@@ -31,6 +33,8 @@ protected:
                     Ambiente().pastaConfiguracoes + QStringLiteral("Dicas.cfg"));
         QFile::setPermissions(Ambiente().pastaConfiguracoes + QStringLiteral("Dicas.cfg"),
                               QFile::ReadOwner | QFile::WriteOwner);
+        // The reference service the institution chooser reads (the library start-up creates it).
+        CriaServicoInstituicao();
         sessao = std::make_unique<TModulosSessao>(&db);
         sessao->CriaModulos();
         sessao->CargaInicial();
@@ -41,6 +45,8 @@ protected:
     {
         delete janela;
         sessao.reset();
+        DefineDatabaseServico(nullptr);
+        LiberaServicoInstituicao();
         Ambiente() = ambiente;
     }
     // Shows the wizard as the run does (its first show) and lets the posted messages run.
@@ -48,6 +54,19 @@ protected:
     {
         janela->show();
         QApplication::processEvents();
+        // The professor works in it: it is the active window (focus moves as clicks move it).
+        janela->activateWindow();
+        (void)QTest::qWaitForWindowActive(janela, 2000);
+    }
+    // The tips window that opened by itself closes, and the wizard is the active window with
+    // the focus in it again (as when the professor clicks into the wizard).
+    void fechaDicas()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TfTelarDicas*>(w); d && d->isVisible()) d->Fecha();
+        janela->activateWindow();
+        for (int i = 0; i < 100 && !(QApplication::focusWidget() && QApplication::focusWidget()->window() == janela); ++i)
+            QTest::qWait(10);
     }
     static void pressiona(TtkvButton* b)
     {
