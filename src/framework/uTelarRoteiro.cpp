@@ -8,6 +8,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -22,6 +23,10 @@
 #include <cstdio>
 
 namespace {
+
+// The showing a window is in (counted by the watcher) and the showing its lines were applied in.
+const char* const kPropExibicao = "dexRoteiroExibicao";
+const char* const kPropAplicada = "dexRoteiroAplicado";
 
 struct Estado {
     bool carregado = false;
@@ -271,6 +276,17 @@ const QList<TAcaoRoteiro>& RoteiroJanelasAtivo()
 bool AplicaAcaoRoteiro(QWidget* janela, const TAcaoRoteiro& acao, QString* erro)
 {
     if (!janela) return false;
+    // A file dialog named as its own control: "define" chooses the file and accepts.
+    if (auto* arquivo = qobject_cast<QFileDialog*>(janela);
+        arquivo && acao.controle.compare(janela->objectName(), Qt::CaseInsensitive) == 0) {
+        if (acao.tipo != TAcaoRoteiro::Define) {
+            if (erro) *erro = QStringLiteral("um diálogo de arquivo só aceita \"define\" com o nome do arquivo");
+            return false;
+        }
+        arquivo->selectFile(acao.valor);
+        static_cast<QDialog*>(arquivo)->accept();   // the file dialog's own accept (checks and overwrite)
+        return true;
+    }
     QWidget* c = controleDe(janela, acao.controle);
     if (!c) {
         if (erro) *erro = QStringLiteral("controle não encontrado: ") + acao.controle;
@@ -288,6 +304,10 @@ int AplicaRoteiroJanela(QWidget* janela)
     if (!janela) return 0;
     const QString nome = janela->objectName();
     if (nome.isEmpty()) return 0;
+    // Once per showing, however many ways asked for it (the window itself, the watcher).
+    const QVariant vez = janela->property(kPropExibicao);
+    if (vez.isValid() && janela->property(kPropAplicada) == vez) return 0;
+    janela->setProperty(kPropAplicada, vez.isValid() ? vez : QVariant(-1));
     // A copy: an action may open a window that reloads or applies the script itself.
     const QList<TAcaoRoteiro> acoes = RoteiroJanelasAtivo();
     QPointer<QWidget> alvo(janela);
@@ -300,6 +320,47 @@ int AplicaRoteiroJanela(QWidget* janela)
         else relata(QStringLiteral("linha %1, janela %2: %3").arg(a.linha).arg(nome, erro));
     }
     return aplicadas;
+}
+
+namespace {
+
+// Every top-level window that is shown gets its script lines applied, also windows that do
+// not ask for it themselves (standard dialogs, the mail window).
+class TObservadorRoteiro : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w->isWindow() && !w->objectName().isEmpty()) {
+                w->setProperty(kPropExibicao, w->property(kPropExibicao).toInt() + 1);
+                AgendaRoteiroJanela(w);
+            }
+        }
+        return false;
+    }
+};
+
+QPointer<TObservadorRoteiro>& observador()
+{
+    static QPointer<TObservadorRoteiro> o;
+    return o;
+}
+
+} // namespace
+
+void InstalaObservadorRoteiro()
+{
+    if (observador() || !qApp) return;
+    observador() = new TObservadorRoteiro;
+    qApp->installEventFilter(observador());
+}
+
+void RemoveObservadorRoteiro()
+{
+    if (!observador()) return;
+    if (qApp) qApp->removeEventFilter(observador());
+    delete observador().data();
 }
 
 void AgendaRoteiroJanela(QWidget* janela)

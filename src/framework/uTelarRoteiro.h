@@ -27,7 +27,8 @@
 // changes), memos the text, page controls (QTabWidget, QStackedWidget) a page index or a
 // page's objectName; any other control its user property (e.g. a step tree's ItemIndex).
 // "clica" presses a button (TtkvButton, push, tool, check or radio button) or clicks the
-// centre of any other control. A hidden or disabled control is not acted on: a person could
+// centre of any other control. A file dialog named as its own control takes "define" with
+// the file's name and accepts it ("janela dlgSalvar define dlgSalvar /tmp/x.xml"). A hidden or disabled control is not acted on: a person could
 // not either. Problems are reported on standard error as "[roteiro] ..." and skipped.
 #include <QList>
 #include <QString>
@@ -59,5 +60,12 @@ bool AplicaAcaoRoteiro(QWidget* janela, const TAcaoRoteiro& acao, QString* erro 
 // Applies the active script's lines for the window's objectName now; returns how many were
 // applied.
 int AplicaRoteiroJanela(QWidget* janela);
-// Applies them once the pending events (the rest of the show) have run.
+// Applies them once the pending events (the rest of the show) have run. Lines are applied
+// once per showing of a window, whoever asked.
 void AgendaRoteiroJanela(QWidget* janela);
+
+// Watches every top-level window of the application: a window that is shown has its lines
+// applied even when it does not ask for it (standard dialogs, windows outside the family).
+// Installed by the module's start-up, removed before the library goes.
+void InstalaObservadorRoteiro();
+void RemoveObservadorRoteiro();

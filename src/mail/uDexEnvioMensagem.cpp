@@ -160,6 +160,9 @@ TDexMensagemCorreio TfDexEnvioMensagem::Mensagem() const
 {
     TDexMensagemCorreio m;
     m.Servidor = edtSmtp->text();
+    m.Porta = NMSMTPPosGraduacao.Porta;
+    // A server typed with its port ("smtp.exemplo.br:587") is reached on that port.
+    SeparaServidorPorta(edtSmtp->text(), m.Servidor, m.Porta);
     m.NomeUsuario = edtNomeUsuario->text();
     m.Para = edtPara->text();
     m.De = edtDe->text();
@@ -167,7 +170,6 @@ TDexMensagemCorreio TfDexEnvioMensagem::Mensagem() const
     m.Assunto = edtAssunto->text();
     m.Texto = mmoTexto->toPlainText();
     m.Anexo = edtAnexo->text();
-    m.Porta = NMSMTPPosGraduacao.Porta;
     m.TempoConexaoMs = NMSMTPPosGraduacao.TempoConexaoMs;
     m.TempoTotalMs = NMSMTPPosGraduacao.TempoTotalMs;
     return m;

@@ -528,6 +528,33 @@ CamposCorreio verificaCampos(const TDexMensagemCorreio& m)
 
 } // namespace
 
+bool SeparaServidorPorta(const QString& texto, QString& servidor, int& porta)
+{
+    const QString s = texto.trimmed();
+    servidor = texto;
+    QString nome, textoPorta;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype fecha = s.indexOf(QLatin1Char(']'));
+        if (fecha < 0 || !s.mid(fecha + 1).startsWith(QLatin1Char(':'))) return false;
+        nome = s.mid(1, fecha - 1);
+        textoPorta = s.mid(fecha + 2);
+    } else if (s.count(QLatin1Char(':')) == 1) {
+        const qsizetype dois = s.indexOf(QLatin1Char(':'));
+        nome = s.left(dois);
+        textoPorta = s.mid(dois + 1);
+    } else {
+        return false;
+    }
+    if (textoPorta.isEmpty() || textoPorta.size() > 5) return false;
+    for (QChar c : textoPorta)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    const int n = textoPorta.toInt();
+    if (n < 1 || n > 65535 || nome.isEmpty()) return false;
+    servidor = nome;
+    porta = n;
+    return true;
+}
+
 void VerificaCamposCorreio(const TDexMensagemCorreio& mensagem)
 {
     (void)verificaCampos(mensagem);

@@ -69,6 +69,11 @@ QString TextoImprimivel(const QString& texto, bool manterQuebras = false);
 // so that a tool can refuse its options before doing any work.
 void VerificaCamposCorreio(const TDexMensagemCorreio& mensagem);
 
+// The server field as typed: "host", "host:port", "[IPv6]:port" or a bare IPv6 address.
+// A port given as 1 to 65535 replaces `porta` and is cut from `servidor`; true when the text
+// named one. Anything else is left to the server's own check.
+bool SeparaServidorPorta(const QString& texto, QString& servidor, int& porta);
+
 // Sends the message and returns when the server accepted it. Every field is checked
 // and the attachment read before any connection is made. Raises EDexCampoMensagem,
 // EDexAnexoMensagem or EDexServidorMensagem. When `cancelado` becomes true the send

@@ -7,6 +7,7 @@
 #include "export/uDexGeraArquivo.h"
 #include "export/uDexGeraArquivoForm.h"
 #include "framework/uTelarDicas.h"
+#include "framework/uTelarRoteiro.h"
 #include "platform/InterVitrumABI.h"
 #include "module/uDexClasseInterVitrum.h"
 #include "environment/uDexGlobal.h"
@@ -43,6 +44,8 @@ void instalaServicos()
     InstalaJanelasGeraArquivo();
     InstalaJanelaErrosXML();
     InstalaSessaoDex();
+    // Unattended runs (an answers file) drive every window the run shows.
+    InstalaObservadorRoteiro();
 }
 
 __attribute__((destructor)) void aoDescarregar()
@@ -50,6 +53,7 @@ __attribute__((destructor)) void aoDescarregar()
     try {
         if (!g_instalado) return;
         RemoveSessaoDex();
+        RemoveObservadorRoteiro();
         // Windows whose code lives in this library go before it is unloaded.
         LiberaJanelaDicas();
         RemoveInterfaceVisual();

@@ -3,6 +3,8 @@
 #include "support/GuiSupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -193,4 +195,35 @@ TEST(Roteiro, TheTipsWindowIsScriptedToo)
         j->btnConfirma->press();
     });
     EXPECT_EQ(w.exec(), mrOk);
+}
+
+// With the watcher of the module's start-up, windows outside the family are driven too: a
+// standard file dialog takes the file and accepts; a framework window that also asks for its
+// script gets each line once per showing.
+TEST(Roteiro, TheWatcherDrivesStandardDialogsOncePerShowing)
+{
+    AmbienteTeste amb;
+    QTemporaryDir d;
+    const QString arquivo = d.path() + "/entrega.xml";
+    RoteiroTeste r("janela dlgArquivo define dlgArquivo " + arquivo + "\n"
+                   "janela fTesteEdicao clica btnDicas\n"
+                   "janela fTesteEdicao clica btnConfirma\n");
+    InstalaObservadorRoteiro();
+    struct Remove {
+        ~Remove() { RemoveObservadorRoteiro(); }
+    } remove;
+
+    QFileDialog dlg;
+    dlg.setObjectName("dlgArquivo");
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDirectory(d.path());
+    ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.selectedFiles().value(0), arquivo);
+
+    TfTesteEdicao w;
+    int dicas = 0;
+    QObject::connect(w.btnDicas, &QToolButton::clicked, [&] { ++dicas; });
+    EXPECT_EQ(w.exec(), mrOk);
+    EXPECT_EQ(dicas, 1);
 }

@@ -1,4 +1,5 @@
 #include "mail/uDexEnvioMensagemDados.h"
+#include "mail/uDexEnvioMensagemSmtp.h"
 
 #include "environment/uDexGlobal.h"
 #include "platform/SettingsStore.h"
@@ -125,4 +126,35 @@ TEST_F(DadosCorreio, WithoutASessionNothingIsStored)
     EXPECT_EQ(CarregaDadosCorreio(QString()).Host, QStringLiteral("smtp.a.br"));
     EXPECT_TRUE(plat::SettingsStore::machine().valueNames(QStringLiteral("\\SOFTWARE\\Vitrum")).isEmpty());
     EXPECT_EQ(armazenado(QStringLiteral("\\SOFTWARE\\Vitrum"), "Para"), QStringLiteral("<missing>"));
+}
+
+// The server field with a port: cut off and used; anything that is not a port stays in the
+// name for the server's own check.
+TEST(ServidorPorta, HostPortForms)
+{
+    struct Caso {
+        const char* texto;
+        bool separou;
+        const char* servidor;
+        int porta;
+    };
+    const Caso casos[] = {
+        {"smtp.exemplo.br", false, "smtp.exemplo.br", 25},
+        {"smtp.exemplo.br:587", true, "smtp.exemplo.br", 587},
+        {" 127.0.0.1:2525 ", true, "127.0.0.1", 2525},
+        {"[::1]:2525", true, "::1", 2525},
+        {"::1", false, "::1", 25},
+        {"smtp:0", false, "smtp:0", 25},
+        {"smtp:70000", false, "smtp:70000", 25},
+        {"smtp:25x", false, "smtp:25x", 25},
+        {":25", false, ":25", 25},
+        {"a:b:c", false, "a:b:c", 25},
+    };
+    for (const Caso& c : casos) {
+        QString servidor;
+        int porta = 25;
+        EXPECT_EQ(SeparaServidorPorta(QString::fromLatin1(c.texto), servidor, porta), c.separou) << c.texto;
+        EXPECT_EQ(servidor, QString::fromLatin1(c.separou ? c.servidor : c.texto)) << c.texto;
+        EXPECT_EQ(porta, c.porta) << c.texto;
+    }
 }
