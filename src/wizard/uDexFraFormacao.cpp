@@ -1,5 +1,6 @@
 #include "wizard/uDexFraFormacao.h"
 
+#include "components/utkvAreaConhecButton.h"
 #include "components/utkvButton.h"
 #include "components/utkvDBControles.h"
 #include "components/utkvDBGrid.h"
@@ -109,6 +110,11 @@ TfraFormacao::TfraFormacao(QWidget* parent) : TDexQuadroAssistente(parent)
     lucMesFimTreinamento = lista("lucMesFimTreinamento");
     speAnoFimTreinamento = ano("speAnoFimTreinamento", 0, 2010);
     edtNivel = lista("edtNivel");
+    btnAreaConhecButtonTreinamento = new TtkvAreaConhecButton(painel);
+    btnAreaConhecButtonTreinamento->setObjectName(QStringLiteral("btnAreaConhecButtonTreinamento"));
+    btnAreaConhecButtonTreinamento->setIntNivelVisivel(2);
+    btnAreaConhecButtonTreinamento->OnClick = [this](TtkvAreaConhecButton&) { TrataErros([this] { AreaClicada(); }); };
+    btnAreaConhecButtonTreinamento->OnConfirm = [this](TtkvAreaConhecButton&) { TrataErros([this] { AreaConfirmada(); }); };
     edtNomeArea = new QLineEdit(painel);
     edtNomeArea->setObjectName(QStringLiteral("edtNomeArea"));
     edtNomeArea->setReadOnly(true);
@@ -131,7 +137,8 @@ TfraFormacao::TfraFormacao(QWidget* parent) : TDexQuadroAssistente(parent)
     g->addWidget(rotulo(QStringLiteral("Nível"), edtNivel), 0, 4);
     g->addWidget(edtNivel, 1, 4, 1, 2);
     g->addWidget(rotulo(QStringLiteral("Área de conhecimento"), edtNomeArea), 2, 0, 1, 6);
-    g->addWidget(edtNomeArea, 3, 0, 1, 6);
+    g->addWidget(edtNomeArea, 3, 0, 1, 5);
+    g->addWidget(btnAreaConhecButtonTreinamento, 3, 5, Qt::AlignLeft);
     g->addWidget(rotulo(QStringLiteral("Nome da Instituição"), edtInstituicaoTreinamento), 4, 1, 1, 3);
     g->addWidget(btnGenInstituicao, 4, 0, 2, 1);
     g->addWidget(edtInstituicaoTreinamento, 5, 1, 1, 3);
@@ -208,6 +215,8 @@ void TfraFormacao::PreparaExibicao(TModulosSessao& sessao)
         return paises->Lookup(QStringLiteral("SGL_PAIS"), sigla, QStringLiteral("DSC_ABREV")).toString();
     };
     edtPaisTreinamento->mostra();
+    btnAreaConhecButtonTreinamento->dtbDatabase = &sessao.Banco();
+    btnAreaConhecButtonTreinamento->Identificador = DadosSessao[sesIdCV].toString();
     btnGenInstituicao->setObjDatabase(&sessao.Banco());
     btnGenInstituicao->DefineIdentificador(DadosSessao[sesIdCV].toString());
     btnGenInstituicao->setHint(QStringLiteral("Escolher Instituição"));
@@ -364,6 +373,24 @@ void TfraFormacao::InstituicaoEscolhida()
     d2.FieldByName(QStringLiteral("SGL_INST")).SetAsString(v.siglaInstituicao);
     d2.FieldByName(QStringLiteral("NME_INST")).SetAsString(v.nomeInstituicao);
     d2.FieldByName(QStringLiteral("SGL_PAIS")).SetAsString(v.codigoPais);
+}
+
+void TfraFormacao::AreaClicada()
+{
+    TtkvDataSet& d2 = consulta2();
+    const plat::TField* c = d2.Active() ? d2.FindField(QStringLiteral("COD_AREA_CONHEC")) : nullptr;
+    btnAreaConhecButtonTreinamento->DefineCodigo(c ? c->AsString() : QString());
+}
+
+void TfraFormacao::AreaConfirmada()
+{
+    const QString codigo = btnAreaConhecButtonTreinamento->Codigo().trimmed();
+    if (codigo.isEmpty()) return;
+    TtkvDataSet& d2 = consulta2();
+    if (!d2.Active()) AbreConsultaSessao(d2, csNROID | csAno, 2);
+    if (!editando(d2)) d2.Edit();
+    d2.FieldByName(QStringLiteral("COD_AREA_CONHEC")).SetAsString(codigo);
+    edtNomeArea->setText(m_pesquisador->NomeAreaConhecimento(codigo));
 }
 
 bool TfraFormacao::eventFilter(QObject* o, QEvent* e)

@@ -20,6 +20,7 @@ class QLineEdit;
 class QScrollArea;
 class QSplitter;
 class TdtmDexModuloPrincipal;
+class TtkvAreaConhecButton;
 class TtkvButton;
 class TtkvDBEdit;
 class TtkvDBGrid;
@@ -43,6 +44,7 @@ public:
     TtkvDBLookupComboBox* lucMesFimTreinamento = nullptr;
     TtkvDBSpinEdit* speAnoFimTreinamento = nullptr;
     TtkvDBLookupComboBox* edtNivel = nullptr;
+    TtkvAreaConhecButton* btnAreaConhecButtonTreinamento = nullptr;
     QLineEdit* edtNomeArea = nullptr;
     TtkvInstituicao* btnGenInstituicao = nullptr;
     TtkvDBEdit* edtInstituicaoTreinamento = nullptr;
@@ -68,6 +70,9 @@ public:
     void LinhaSelecionada();
     // The institution chooser confirmed its choice.
     void InstituicaoEscolhida();
+    // The area picker's click and confirmation.
+    void AreaClicada();
+    void AreaConfirmada();
 
     bool NovaLinha() const { return m_novaLinha; }
     bool AbreNaSelecao() const { return m_abreNaSelecao; }

@@ -1,12 +1,15 @@
 #include "wizard/uDexFraInicio.h"
 
+#include "components/utkvAreaConhecButton.h"
 #include "components/utkvDBControles.h"
+#include "environment/uDexGlobal.h"
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexModulosSessao.h"
 #include "store/uDexDataModuloClones.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -81,7 +84,16 @@ TfraInicio::TfraInicio(QWidget* parent) : TDexQuadroAssistente(parent)
     poe(g2, rotulo(grpFormacao, edtTitulacao, QStringLiteral("Nível"), true), edtTitulacao, 0, 0, 2);
     poe(g2, rotulo(grpFormacao, edtAno, QStringLiteral("Ano"), true), edtAno, 0, 2);
     poe(g2, rotulo(grpFormacao, edtPais, QStringLiteral("País"), true), edtPais, 0, 3);
-    poe(g2, rotulo(grpFormacao, edtArea, QStringLiteral("Área do conhecimento"), true), edtArea, 1, 0, 4);
+    btnAreaConhecButtonFormacaoMaior = new TtkvAreaConhecButton(grpFormacao);
+    btnAreaConhecButtonFormacaoMaior->setObjectName(QStringLiteral("btnAreaConhecButtonFormacaoMaior"));
+    btnAreaConhecButtonFormacaoMaior->setIntNivelVisivel(2);
+    btnAreaConhecButtonFormacaoMaior->OnClick = [this](TtkvAreaConhecButton&) { AreaClicada(); };
+    btnAreaConhecButtonFormacaoMaior->OnConfirm = [this](TtkvAreaConhecButton&) { AreaConfirmada(); };
+    auto* area = new QHBoxLayout;
+    area->addWidget(edtArea, 1);
+    area->addWidget(btnAreaConhecButtonFormacaoMaior);
+    g2->addWidget(rotulo(grpFormacao, edtArea, QStringLiteral("Área do conhecimento"), true), 2, 0, 1, 4);
+    g2->addLayout(area, 3, 0, 1, 4);
     poe(g2, rotulo(grpFormacao, edtInstituicao, QStringLiteral("Instituição"), true), edtInstituicao, 2, 0, 3);
     poe(g2, rotulo(grpFormacao, edtSigla, QStringLiteral("Sigla"), true), edtSigla, 2, 3);
     auto caixa = [this](const char* nome, const QString& texto) {
@@ -104,9 +116,31 @@ TfraInicio::TfraInicio(QWidget* parent) : TDexQuadroAssistente(parent)
     for (int i = 0; i + 1 < int(std::size(ordem)); ++i) setTabOrder(ordem[i], ordem[i + 1]);
 }
 
+void TfraInicio::AreaClicada()
+{
+    // The picker opens on the degree's current area.
+    const plat::TDataSet* f = dtsFormacaoMaxima.DataSet();
+    const plat::TField* c = f && f->Active() ? f->FindField(QStringLiteral("COD_AREA_CONHEC")) : nullptr;
+    btnAreaConhecButtonFormacaoMaior->DefineCodigo(c ? c->AsString() : QString());
+}
+
+void TfraInicio::AreaConfirmada()
+{
+    const QString codigo = btnAreaConhecButtonFormacaoMaior->Codigo().trimmed();
+    plat::TDataSet* f = dtsFormacaoMaxima.DataSet();
+    if (codigo.isEmpty() || !f || !f->Active() || f->IsEmpty() || !m_sessao) return;
+    if (f->State() != plat::dsEdit && f->State() != plat::dsInsert) f->Edit();
+    f->FieldByName(QStringLiteral("COD_AREA_CONHEC")).SetAsString(codigo);
+    f->FieldByName(QStringLiteral("NME_AREA_CONHEC")).SetAsString(m_sessao->Principal().NomeAreaConhecimento(codigo));
+    f->Post();
+}
+
 void TfraInicio::PreparaExibicao(TModulosSessao& sessao)
 {
+    m_sessao = &sessao;
     TdtmDexModuloPrincipal& p = sessao.Principal();
+    btnAreaConhecButtonFormacaoMaior->dtbDatabase = &sessao.Banco();
+    btnAreaConhecButtonFormacaoMaior->Identificador = DadosSessao[sesIdCV].toString();
     dtsPesquisador.SetDataSet(&p.dstPesquisador);
     dtsFormacaoMaxima.SetDataSet(&sessao.Clones().cdsFormacaoMaxima);
     dtsPesquisador.SetAutoEdit(false);

@@ -3,6 +3,7 @@
 // training rows inserted, edited, deleted and cancelled as the CV database holds them.
 #include "WizardTestSupport.h"
 
+#include "components/utkvAreaConhecButton.h"
 #include "components/utkvDBControles.h"
 #include "components/utkvDBGrid.h"
 #include "components/utkvInstituicao.h"
@@ -289,4 +290,57 @@ TEST_F(Paginas, ShowingTheTrainingPageTwiceReversesTheOrder)
     std::reverse(invertida.begin(), invertida.end());
     EXPECT_EQ(segunda, invertida);
     EXPECT_NE(primeira, segunda);
+}
+
+// The area picker of the identification page: it opens on the degree's area and its choice
+// changes the working store's highest-degree row only; the CV database is not touched.
+TEST_F(Paginas, TheHighestDegreesAreaChangesTheWorkingStoreOnly)
+{
+    mostra();
+    TfraInicio* f = inicio();
+    TtkvAreaConhecButton* b = f->btnAreaConhecButtonFormacaoMaior;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->dtbDatabase, &sessao->Banco());
+    EXPECT_EQ(b->Identificador, kCv);
+    plat::TClientDataSet& fm = sessao->Clones().cdsFormacaoMaxima;
+    ASSERT_TRUE(b->OnClick);
+    b->OnClick(*b);
+    EXPECT_EQ(b->Codigo(), fm.FieldByName("COD_AREA_CONHEC").AsString());
+
+    const QString cv = dump();
+    const QString nome = sessao->Principal().NomeAreaConhecimento(u("11030001"));
+    ASSERT_FALSE(nome.isEmpty());
+    b->DefineCodigo(u(" 11030001 "));   // what the picker hands back on confirmation
+    b->OnConfirm(*b);
+    EXPECT_EQ(fm.FieldByName("COD_AREA_CONHEC").AsString(), u("11030001"));
+    EXPECT_EQ(fm.FieldByName("NME_AREA_CONHEC").AsString(), nome);
+    EXPECT_EQ(fm.State(), plat::dsBrowse);
+    EXPECT_EQ(f->edtArea->text(), nome);
+    EXPECT_EQ(dump(), cv);
+    // It reaches "Fl_Formacao_Maxima" with the next save.
+    sessao->GravaTabelasSessao();
+    auto salva = datamodtest::SessaoCv::sessao(u("Fl_Formacao_Maxima"));
+    ASSERT_TRUE(salva->Active());
+    EXPECT_EQ(salva->FieldByName("COD_AREA_CONHEC").AsString(), u("11030001"));
+}
+
+// The training page's area picker: the chosen area goes into the row being edited and, with
+// "&Confirmar", into the CV.
+TEST_F(Paginas, TheTrainingsAreaIsPostedWithTheRow)
+{
+    paginaTreinamento();
+    TfraFormacao* f = formacao();
+    f->grdTreinamento->Inclui();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->PainelVisivel());
+    const QString seq = QString::number(maiorSeq());
+    TtkvAreaConhecButton* b = f->btnAreaConhecButtonTreinamento;
+    b->DefineCodigo(u("11030001"));
+    b->OnConfirm(*b);
+    EXPECT_EQ(f->edtNomeArea->text(), sessao->Principal().NomeAreaConhecimento(u("11030001")));
+    pressiona(f->btnPostTreinamento);
+    EXPECT_EQ(valor(u("SELECT COD_AREA_CONHEC FROM EN_TREINAMENTO WHERE NRO_ID_TARQ = '") + kCv
+                    + u("' AND SEQ_TREINAMENTO = '") + seq + u("'"))
+                  .toString(),
+              u("11030001"));
 }
