@@ -5,6 +5,8 @@
 #include "cvdb/DaoDatabase.h"
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexModulosSessao.h"
+#include "session/uDexTravaSessao.h"
+#include "session/uDexDataModuloInicializacao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
 #include "export/uExpXMLNorvaClass.h"
@@ -120,6 +122,7 @@ struct Opcoes {
     QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
     bool retomar = true;
     bool manterSessao = false;
+    int esperaSessaoMs = kEsperaSessaoMs;
     QString para, servidor, de;    // sending the file by e-mail
     int porta = kPortaSmtpPadrao;
 };
@@ -323,6 +326,28 @@ int exportaCV(const Opcoes& o)
 
     etapa(2, total, QStringLiteral("Iniciando a sessão (%1, curso %2, ano-base %3)").arg(dadosInst.value(1, inst), dadosCurso.value(0, curso), o.ano));
     sessao.Cria(TModulosSessao::TModulo::Inicializacao);
+    sessao.Inicializacao().DefineEsperaSessao(o.esperaSessaoMs);
+    // Whatever ends the run before its session close undoes what this run set up (the
+    // session folder it created, the shared tables when no other run uses them), never what
+    // it found; and gives the session and the tables folder back.
+    struct DesfazInicio {
+        bool ativo = true;
+        bool manter = false;   // a kept session goes on needing the shared copies
+        ~DesfazInicio()
+        {
+            if (ativo && SessaoReservada()) {
+                try {
+                    ApagaTabelasCompartilhadas();
+                } catch (...) {
+                }
+                if (Ambiente().pastaSessaoCriada) QDir(Ambiente().pastaSessao).removeRecursively();
+            }
+            LiberaSessao();
+            if (manter) SaiPastaTabelas();
+            else DeixaPastaTabelas();
+        }
+    } desfaz;
+    desfaz.manter = o.manterSessao;
     if (!sessao.IniciaSessao()) return 1;
     etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
     // The run's order: the modules behind the opening window, the initial load, the wizard's
@@ -338,14 +363,21 @@ int exportaCV(const Opcoes& o)
     try {
         r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
     } catch (...) {
+        // The session loaded and saved is the professor's work: it goes into the backup.
         if (!o.manterSessao) EncerraArquivosSessao();
         throw;
     }
+    desfaz.ativo = false;
     sessao.LiberaModulos();
+    if (o.manterSessao) return r;
     // The session closes as the module's does: packed into its backup (the professor's
     // answers come back next time), the shared tables deleted.
-    if (!o.manterSessao && EncerraArquivosSessao())
-        linha(QStringLiteral("Sessão guardada em %1").arg(Ambiente().arquivoBackupSessao));
+    if (!EncerraArquivosSessao()) {
+        linha(QStringLiteral("Erro: a sessão não pôde ser guardada em %1; a cópia anterior foi mantida e a pasta da sessão ficou em %2.")
+                  .arg(Ambiente().arquivoBackupSessao, Ambiente().pastaSessao));
+        return 1;
+    }
+    linha(QStringLiteral("Sessão guardada em %1").arg(Ambiente().arquivoBackupSessao));
     return r;
 }
 
@@ -387,12 +419,15 @@ int main(int argc, char** argv)
     QCommandLineOption retomar({QStringLiteral("resume")}, QStringLiteral("Retomar a sessão anterior, se houver: yes ou no (padrão: yes)."), QStringLiteral("yes|no"), QStringLiteral("yes"));
     QCommandLineOption modulo({QStringLiteral("module-dir")}, QStringLiteral("Pasta do módulo (tabelas da instalação)."), QStringLiteral("pasta"),
                               raiz + QStringLiteral("/Modulos/ProQuorelProfessor"));
+    QCommandLineOption espera({QStringLiteral("wait")},
+                              QStringLiteral("Segundos de espera por uma sessão aberta em outro programa (padrão: 10)."),
+                              QStringLiteral("segundos"), QStringLiteral("10"));
     QCommandLineOption manter({QStringLiteral("keep-session")},
                               QStringLiteral("Não encerra a sessão: a pasta de sessão fica como está, sem cópia de segurança."));
     QCommandLineOption para({QStringLiteral("mail-to")}, QStringLiteral("Envia o arquivo gerado por e-mail a estes destinatários."), QStringLiteral("endereços"));
     QCommandLineOption de({QStringLiteral("mail-from")}, QStringLiteral("Endereço do remetente (recebe uma cópia)."), QStringLiteral("endereço"));
     QCommandLineOption smtp({QStringLiteral("smtp")}, QStringLiteral("Servidor de e-mail de saída (SMTP), com a porta se não for 25."), QStringLiteral("servidor[:porta]"));
-    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter, para, de, smtp});
+    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter, espera, para, de, smtp});
     p.process(*app);
 
     Opcoes o;
@@ -407,6 +442,15 @@ int main(int argc, char** argv)
     o.modulo = QFileInfo(p.value(modulo)).absoluteFilePath();
     o.retomar = p.value(retomar).compare(QStringLiteral("no"), Qt::CaseInsensitive) != 0;
     o.manterSessao = p.isSet(manter);
+    {
+        bool ok = false;
+        const int segundos = p.value(espera).toInt(&ok);
+        if (!ok || segundos < 0 || segundos > 3600) {
+            linha(QStringLiteral("Espera inválida: %1 (de 0 a 3600 segundos)").arg(p.value(espera)));
+            return 2;
+        }
+        o.esperaSessaoMs = segundos * 1000;
+    }
     o.para = p.value(para);
     o.de = p.value(de);
     // Any mail option asks for the mail: it is sent, or the run is refused before any work.

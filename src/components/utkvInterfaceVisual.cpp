@@ -66,6 +66,14 @@ TRespostaMensagem apresenta(const TPedidoMensagem& p)
                 return {r.codigo, false};
             }
         }
+        // An unattended run must not stop at a notice nobody scripted: one that only has
+        // "OK" to press is printed and answered; a real question still needs its rule.
+        if (p.botoes == TBotoesMensagem{bmOK}) {
+            st().roteiro.respondidas << p.texto;
+            std::fprintf(stderr, "[%s] %s -> %d (sem regra)\n", LegendaTipo(p.tipo).toUtf8().constData(),
+                         p.texto.toUtf8().constData(), int(mrOk));
+            return {mrOk, false};
+        }
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return ApresentacaoTextual(p);

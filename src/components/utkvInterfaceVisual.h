@@ -16,8 +16,10 @@ bool InterfaceVisualInstalada();
 inline constexpr int kMensagemMouseSaiu = 45076;
 
 // Scripted answers (for unattended runs): each line "<result code> <regular expression>";
-// a message whose text matches is answered with the code and not shown. Returns false
-// when the file cannot be read. The file named by $VITRUM_RESPOSTAS is loaded at install.
+// a message whose text matches is answered with the code and not shown. While a script is
+// loaded, a notice with only "OK" that no line matches is printed and answered OK (it would
+// otherwise stop the run); a question without a line is shown. Returns false when the file
+// cannot be read. The file named by $VITRUM_RESPOSTAS is loaded at install.
 bool CarregaRespostasRoteiro(const QString& arquivo);
 QStringList MensagensDoRoteiro();   // texts answered so far by the script
 

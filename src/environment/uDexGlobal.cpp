@@ -381,12 +381,27 @@ static QString criaPasta(const QString& pasta)
 
 void IniciaPastasSessao()
 {
+    IniciaPastaTabelas();
+    CriaPastaSessao();
+}
+
+void CriaPastaSessao()
+{
+    TDexAmbiente& a = Ambiente();
+    const QString pasta = a.pastaTabelas + a.nomePastaSessao;
+    a.pastaSessaoCriada = !QFileInfo::exists(pasta);
+    a.pastaSessao = criaPasta(pasta);
+}
+
+void IniciaPastaTabelas()
+{
     TDexAmbiente& a = Ambiente();
     a.pastaTabelas = criaPasta(a.pastaModulo + QStringLiteral("Tabelas"));
     a.pastaHelp = a.pastaModulo + QStringLiteral("Help/");
     a.arquivoCV = a.pastaTabelas + DadosSessao[sesIdCV].toString() + QStringLiteral(".bcv");
     a.nomePastaSessao = NomePastaSessao(DadosSessao[sesNomeProfessor].toString(), DadosSessao[sesCodCursoNorva].toString(), DadosSessao[sesAnoBase].toString());
-    a.pastaSessao = criaPasta(a.pastaTabelas + a.nomePastaSessao);
+    a.pastaSessao = a.pastaTabelas + a.nomePastaSessao + QLatin1Char('/');
+    a.pastaSessaoCriada = false;
     a.arquivoReferencia = a.pastaTabelas + QStringLiteral("ProQuorelProfessor.cfg");
     a.arquivoBackupSessao = a.pastaTabelas + a.nomePastaSessao + QStringLiteral(".b1");
     a.chaveCorreioCurso = a.chaveModulo + QStringLiteral("Configuracoes") + QLatin1Char('\\') + QStringLiteral("ProQuorel")

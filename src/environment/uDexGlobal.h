@@ -69,6 +69,7 @@ struct TDexAmbiente {
     QString pastaModulo, pastaTrabalho, pastaConfiguracoes, pastaBibliotecas, pastaImagens,
         pastaBaseDados, pastaBackup, pastaExportacao, pastaHelp;
     QString pastaTabelas, pastaSessao, nomePastaSessao;
+    bool pastaSessaoCriada = false;  // this run created the session folder (CriaPastaSessao)
     QString pastaInterVitrum, pastaModulos;
     QString pastaArquivosComuns, pastaBibliotecasComuns, pastaImagensComuns, pastaTabelasComuns;
     QString pastaInstalacaoHost, pastaBibliotecasHost, pastaTrabalhoHost, pastaConfiguracoesHost;
@@ -106,6 +107,10 @@ void IniciaAmbiente(const QString& chaveProduto, const QString& caminhoBibliotec
 void IniciaConfiguracao(const QString& idCV, const QString& versaoHost, const QString& buildHost);
 // At every session start: tables and session folders, session file names, mail key.
 void IniciaPastasSessao();
+// The same in two steps: the tables folder and every name (nothing of the session is
+// created yet), then the session folder.
+void IniciaPastaTabelas();
+void CriaPastaSessao();
 
 // A missing value reads as the type's default. When the settings cannot be read (an
 // unreadable or damaged file) the default is given too, but not silently: `problema` gets

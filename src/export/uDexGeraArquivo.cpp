@@ -5,6 +5,7 @@
 #include "store/uDexArmazem.h"
 #include "session/uDexArquivoReferencia.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexTravaSessao.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 
@@ -301,7 +302,7 @@ void RestauraCopiaSessao()
     DescompactaArquivo(copia, Ambiente().pastaSessao, true, {});
 }
 
-int ApagaTabelasCompartilhadas()
+int ApagaCopiasCompartilhadas()
 {
     const QString tabelas = plat::withSlash(Ambiente().pastaTabelas);
     if (tabelas.isEmpty()) return 0;
@@ -325,6 +326,19 @@ int ApagaTabelasCompartilhadas()
     return apagados;
 }
 
+int ApagaTabelasCompartilhadas()
+{
+    int apagados = 0;
+    // Other runs of the installation still read these copies: the last one out deletes them.
+    SozinhoNaPastaTabelas([&] { apagados = ApagaCopiasCompartilhadas(); });
+    return apagados;
+}
+
+void DeixaPastaTabelas()
+{
+    SaiPastaTabelas([] { ApagaCopiasCompartilhadas(); });
+}
+
 bool GuardaCopiaSessao()
 {
     const QString pasta = plat::withSlash(Ambiente().pastaSessao);
@@ -344,11 +358,14 @@ bool EncerraArquivosSessao()
         ApagaTabelasCompartilhadas();
     } catch (...) {
     }
+    bool guardada = false;
     try {
-        return GuardaCopiaSessao();
+        guardada = GuardaCopiaSessao();
     } catch (...) {
-        return false;
     }
+    // The session is another run's to open from now on.
+    LiberaSessao();
+    return guardada;
 }
 
 void InstalaCompactacao()

@@ -115,8 +115,13 @@ void RestauraCopiaSessao();
 
 // Session close, first step: deletes the tables folder's ".cds" files that the reference
 // archive holds or that the installation's pristine copy can bring back; the others stay.
-// Returns the number deleted.
+// Only when no other run of the installation is in the tables folder (they read those
+// copies). Returns the number deleted.
 int ApagaTabelasCompartilhadas();
+// The same deletion without asking about other runs (the caller knows it is alone).
+int ApagaCopiasCompartilhadas();
+// The end of a run: leaves the tables folder; the last run out deletes the shared copies.
+void DeixaPastaTabelas();
 
 // Session close, backup: packs the session folder into its backup (the old backup is
 // replaced only by a complete new one); on success deletes the session's ".cds" files and

@@ -4,6 +4,7 @@
 #include "cvdb/DaoDatabase.h"
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexModulosSessao.h"
+#include "session/uDexTravaSessao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
 #include "module/uDexClasseInterVitrum.h"
@@ -145,7 +146,11 @@ void InstalaSessaoDex()
     };
     s.geraArquivo = [](const QString& email) { return GeraArquivoEnvio(email); };
     s.fechaSessao = &encerraSessao;
-    s.apagaTabelas = [] { ApagaTabelasCompartilhadas(); };
+    s.apagaTabelas = [] {
+        ApagaTabelasCompartilhadas();
+        LiberaSessao();
+        DeixaPastaTabelas();
+    };
     s.liberaObjetos = &liberaObjetos;
     s.liberaModuloPesquisador = &liberaPrincipal;
 }

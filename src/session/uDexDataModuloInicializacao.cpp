@@ -4,9 +4,13 @@
 #include "session/uDexArquivoReferencia.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "environment/uDexGlobal.h"
+#include "session/uDexTravaSessao.h"
 #include "session/uDexUtilDados.h"
 #include "platform/Exceptions.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TdtmDexDataModuloInicializacao* dtmDexDataModuloInicializacao = nullptr;
@@ -94,6 +98,17 @@ QString TdtmDexDataModuloInicializacao::TextoContinuarSessao()
                           "   Caso contrário, escolha NÃO");
 }
 
+QString TdtmDexDataModuloInicializacao::TextoCopiaAnteriorGuardada(const QString& arquivo)
+{
+    return QStringLiteral("A cópia da sessão anterior foi guardada em %1.").arg(QDir::toNativeSeparators(arquivo));
+}
+
+QString TdtmDexDataModuloInicializacao::TextoCopiaAnteriorNaoGuardada(const QString& arquivo)
+{
+    return QStringLiteral("Não foi possível guardar uma cópia da sessão anterior (%1); ela será substituída quando esta sessão for encerrada.")
+        .arg(QDir::toNativeSeparators(arquivo));
+}
+
 QString TdtmDexDataModuloInicializacao::TextoErroRecuperacao()
 {
     return QStringLiteral("Não foi possível recuperar os dados do preenchimento anterior deste ano-base.");
@@ -133,8 +148,12 @@ bool TdtmDexDataModuloInicializacao::IniciaSessao()
         DadosSessao[sesCodCursoNorva] = codigoNorva;
     }
 
-    // 4. Tables and session folders; a folder that cannot be created ends the run.
-    IniciaPastasSessao();
+    // 4. Tables and session folders; a folder that cannot be created ends the run. The
+    // session is reserved for this run before anything of it is written.
+    IniciaPastaTabelas();
+    if (!ReservaSessao(m_esperaSessaoMs)) return false;
+    EntraPastaTabelas();
+    CriaPastaSessao();
 
     // 5. Reference archive and the offer to resume.
     if (!RestauraSessao()) return false;
@@ -160,14 +179,25 @@ bool TdtmDexDataModuloInicializacao::RestauraSessao()
     // The shared tables come back from the reference archive at every start. Its files can
     // also be restored from the installation, so a damaged archive does not stop the session.
     if (QFileInfo::exists(a.arquivoReferencia)) {
-        try {
-            DescompactaArquivo(a.arquivoReferencia, a.pastaTabelas, true);
-        } catch (const std::exception&) {
-        }
+        // While other runs use the tables folder, their copies are in place and in use.
+        SozinhoNaPastaTabelas([&a] {
+            try {
+                DescompactaArquivo(a.arquivoReferencia, a.pastaTabelas, true);
+            } catch (const std::exception&) {
+            }
+        });
     }
     if (!QFileInfo::exists(a.arquivoBackupSessao)) return true;
     const int resposta = MensagemDlg(TextoContinuarSessao(), tmConfirmation, {bmYes, bmNo}, 0);
-    if (resposta != mrYes) return true;
+    if (resposta != mrYes) {
+        // The session close will replace that backup with the new session: the earlier work
+        // is kept aside under a dated name, and the professor told where.
+        const QString guardada = a.arquivoBackupSessao + QStringLiteral(".anterior-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (QFile::copy(a.arquivoBackupSessao, guardada)) MostraMensagem(TextoCopiaAnteriorGuardada(guardada));
+        else MostraMensagem(TextoCopiaAnteriorNaoGuardada(a.arquivoBackupSessao));
+        return true;
+    }
     try {
         DescompactaArquivo(a.arquivoBackupSessao, a.pastaSessao, true);
     } catch (const std::exception& e) {

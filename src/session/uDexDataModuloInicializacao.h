@@ -29,6 +29,8 @@ public:
     // True when the session may go on; false after the reason has been shown. Session
     // values used: 0 CV, 1 year, 3 institution, 4 course; set: 2, 5, 6, 11, 12.
     bool IniciaSessao();
+    // How long the session start waits for a session another run holds (ReservaSessao).
+    void DefineEsperaSessao(int ms) { m_esperaSessaoMs = ms; }
 
     // Queries on the CV database (closed between uses).
     TtkvDataSet dstRecursoHumano;
@@ -51,6 +53,9 @@ public:
     static QString TextoErroAtividade();        // "Erro ao tentar criar nova Atividade"
     static QString TextoContinuarSessao();      // the question about the session backup
     static QString TextoErroRecuperacao();      // the backup could not be unpacked
+    // Not resuming: where the earlier backup was kept aside (or that it could not be).
+    static QString TextoCopiaAnteriorGuardada(const QString& arquivo);
+    static QString TextoCopiaAnteriorNaoGuardada(const QString& arquivo);
 
 private:
     // Maximum + 1 of a "Maximo" query opened with the session flags; 1 when it has no value.
@@ -62,6 +67,7 @@ private:
     void AtividadePrograma();
     void HistoricoAtividade();
     void VerificaNivelFormacao(const QString& codigo, const QString& descricao, int ordem);
+    int m_esperaSessaoMs = 10000;
 };
 
 // The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.

@@ -183,3 +183,19 @@ TEST_F(DialogsForm, ScriptedAnswersAreGivenWithoutShowing)
     EXPECT_EQ(MensagemDlg("Outra", tmInformation, {bmOK}, 0), mrOk);
     EXPECT_EQ(MensagensDoRoteiro(), (QStringList{"Deseja sair?", "Outra"}));
 }
+
+TEST_F(DialogsForm, AScriptedRunNeverStopsAtANoticeNobodyScripted)
+{
+    QTemporaryDir d;
+    testsupport::writeFile(d.filePath("r.txt"), "7 ^Deseja\n");
+    ASSERT_TRUE(CarregaRespostasRoteiro(d.filePath("r.txt")));
+    bool apareceu = false;
+    whenModal([&](QWidget* w) { apareceu = true; w->close(); }, 300);
+    EXPECT_EQ(MensagemDlg("Aviso que o roteiro não previu", tmInformation, {bmOK}, 0), mrOk);
+    EXPECT_FALSE(apareceu);
+    EXPECT_EQ(MensagensDoRoteiro().last(), QString("Aviso que o roteiro não previu"));
+    // A question without its rule is still put to the user.
+    whenModal([&](QWidget* w) { apareceu = true; w->close(); }, 300);
+    MensagemDlg("Pergunta sem regra?", tmConfirmation, {bmYes, bmNo}, 0);
+    EXPECT_TRUE(apareceu);
+}

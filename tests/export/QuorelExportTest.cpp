@@ -4,6 +4,7 @@
 #include "components/utkvCompress.h"
 #include "export/XsdValidation.h"
 #include "support/TestSupport.h"
+#include "platform/FileLock.h"
 #include "mail/MailTestSupport.h"
 
 #include <QCryptographicHash>
@@ -11,11 +12,13 @@
 #include <QJsonObject>
 
 #include <QDir>
+#include <QMap>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -39,16 +42,21 @@ protected:
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    int executa(QStringList args)
+    // A run started and left going (several runs at once).
+    std::unique_ptr<QProcess> inicia(QStringList args)
     {
         args << "--module-dir" << modulo;
-        QProcess p;
+        auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VITRUM_SETTINGS_DIR", settings.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(testsupport::installRoot() + "/bin/quorel-export", args);
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir.path());
+        p->start(testsupport::installRoot() + "/bin/quorel-export", args);
+        return p;
+    }
+    int termina(QProcess& p)
+    {
         if (!p.waitForFinished(180000)) {
             p.kill();
             p.waitForFinished();
@@ -57,6 +65,7 @@ protected:
         erros = QString::fromUtf8(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    int executa(QStringList args) { return termina(*inicia(std::move(args))); }
 
     testsupport::ScopedSettingsRoot settings;
     QTemporaryDir dir;
@@ -246,6 +255,71 @@ TEST_F(QuorelExport, ACvWithoutDatesOrNumbersExportsWithoutInternalTypeErrors)
     EXPECT_TRUE(r == 0 || r == 1) << erros.toStdString();
     EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipo incompatível"))) << erros.toStdString();
     EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipos incompatíveis"))) << erros.toStdString();
+}
+
+TEST_F(QuorelExport, ARunNeverWorksOnASessionAnotherRunHolds)
+{
+    const QString xml = dir.filePath("entrega.xml");
+    {
+        plat::FileLock outro;
+        QDir().mkpath(modulo + "/Tabelas");
+        ASSERT_TRUE(outro.Lock(modulo + "/Tabelas/" + QString(kBackup).replace(".b1", ".trava"), plat::FileLock::Exclusive, 0));
+        outro.WriteOwner("processo de teste");
+        const QString antes = estado(banco, modulo + "/Tabelas");
+        EXPECT_EQ(executa({"--db", banco, "--out", xml, "--wait", "0"}), 1);
+        EXPECT_TRUE(erros.contains(QString::fromUtf8("já está aberta em outro programa (processo de teste)"))) << erros.toStdString();
+        EXPECT_EQ(estado(banco, modulo + "/Tabelas"), antes);
+        EXPECT_FALSE(QFile::exists(xml));
+    }
+    // Two runs of one session started together: the second waits for the first, both give
+    // the same file, and the backup keeps the professor's answers for the next one.
+    auto a = inicia({"--db", banco, "--out", dir.filePath("a.xml")});
+    auto b = inicia({"--db", banco, "--out", dir.filePath("b.xml"), "--wait", "120"});
+    ASSERT_EQ(termina(*a), 0) << erros.toStdString();
+    ASSERT_EQ(termina(*b), 0) << erros.toStdString();
+    const QByteArray primeiro = testsupport::readFile(dir.filePath("a.xml"));
+    EXPECT_TRUE(primeiro.contains("edicao_evento=\"XVIII\""));
+    EXPECT_EQ(testsupport::readFile(dir.filePath("b.xml")), primeiro);
+    ASSERT_EQ(executa({"--db", banco, "--out", xml}), 0) << erros.toStdString();
+    EXPECT_EQ(testsupport::readFile(xml), primeiro);
+}
+
+TEST_F(QuorelExport, RunsOfDifferentSessionsShareTheInstallationWithoutHarm)
+{
+    // Each year alone, twice (the second resumes from the first one's backup): what a run of
+    // it gives when nothing else runs.
+    QMap<QString, int> esperado;
+    QMap<QString, QByteArray> arquivo;
+    for (const QString ano : {"2003", "2002"})
+        for (int vez = 0; vez < 2; ++vez) {
+            esperado[ano] = executa({"--db", banco, "--year", ano, "--out", dir.filePath(ano + ".xml")});
+            arquivo[ano] = testsupport::readFile(dir.filePath(ano + ".xml"));
+        }
+    ASSERT_EQ(esperado["2003"], 0) << erros.toStdString();
+    // Then both years at once, a few times: the same outcome and file each time, and the
+    // shared tables are gone only once both runs are over.
+    for (int vez = 0; vez < 3; ++vez) {
+        SCOPED_TRACE(vez);
+        QFile::remove(dir.filePath("2003.xml"));
+        QFile::remove(dir.filePath("2002.xml"));
+        auto a = inicia({"--db", banco, "--year", "2003", "--out", dir.filePath("2003.xml")});
+        auto b = inicia({"--db", banco, "--year", "2002", "--out", dir.filePath("2002.xml")});
+        EXPECT_EQ(termina(*a), esperado["2003"]) << erros.toStdString();
+        EXPECT_EQ(testsupport::readFile(dir.filePath("2003.xml")), arquivo["2003"]);
+        EXPECT_EQ(termina(*b), esperado["2002"]) << erros.toStdString() << saida.toStdString();
+        EXPECT_EQ(testsupport::readFile(dir.filePath("2002.xml")), arquivo["2002"]);
+        EXPECT_TRUE(QDir(modulo + "/Tabelas").entryList({"*.cds"}, QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(QuorelExport, NotResumingKeepsTheEarlierBackupAside)
+{
+    const QByteArray backup = testsupport::readFile(modulo + "/Tabelas/" + kBackup);
+    EXPECT_EQ(executa({"--db", banco, "--out", dir.filePath("x.xml"), "--resume", "no"}), 1);
+    const QStringList guardadas = QDir(modulo + "/Tabelas").entryList({kBackup + ".anterior-*"}, QDir::Files);
+    ASSERT_EQ(guardadas.size(), 1);
+    EXPECT_EQ(testsupport::readFile(modulo + "/Tabelas/" + guardadas.first()), backup);
+    EXPECT_TRUE(erros.contains(guardadas.first())) << erros.toStdString();
 }
 
 TEST_F(QuorelExport, TheFileCanBeMailedToTheProgramme)

@@ -311,10 +311,21 @@ TEST_F(Sessao, TheReferenceArchiveIsUnpackedAndTheBackupOnlyWhenTheProfessorSays
         }
         EXPECT_EQ(feitos, c.unpacked);
         if (c.resposta) {
-            ASSERT_EQ(m_msg.pedidos.size(), 1);
+            // Not resuming, the earlier backup is kept aside (the close will replace it) and
+            // the professor is told where.
+            const QStringList guardadas = QDir(tabelas()).entryList({b1 + ".anterior-*"}, QDir::Files);
+            ASSERT_EQ(m_msg.pedidos.size(), c.resposta == mrYes ? 1 : 2);
             EXPECT_EQ(m_msg.pedidos[0].texto, TdtmDexDataModuloInicializacao::TextoContinuarSessao());
             EXPECT_EQ(m_msg.pedidos[0].tipo, tmConfirmation);
             EXPECT_EQ(m_msg.pedidos[0].botoes, (TBotoesMensagem{bmYes, bmNo}));
+            if (c.resposta == mrYes) {
+                EXPECT_TRUE(guardadas.isEmpty());
+            } else {
+                ASSERT_EQ(guardadas.size(), 1);
+                EXPECT_EQ(testsupport::readFile(tabelas() + guardadas.first()), QByteArray("arquivo"));
+                EXPECT_EQ(m_msg.pedidos[1].texto, TdtmDexDataModuloInicializacao::TextoCopiaAnteriorGuardada(tabelas() + guardadas.first()));
+                for (const QString& g : guardadas) QFile::remove(tabelas() + g);
+            }
         } else {
             EXPECT_TRUE(m_msg.pedidos.isEmpty());
         }
