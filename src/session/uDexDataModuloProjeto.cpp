@@ -393,6 +393,56 @@ QStringList TdtmDexModuloProjeto::ProgramasAgencia(const QString& codigoInstitui
     return out;
 }
 
+// ---- Deleting a project -----------------------------------------------------------------------------------
+
+void TdtmDexModuloProjeto::ExcluiProjeto(int seqProjeto)
+{
+    TtkvDataSet& p = dstProjetoPesquisa;
+    if (!p.Active()) AbreProjetos();
+    p.CheckBrowseMode();
+    const TDAOParamValues chave = {{QStringLiteral("id"), DadosSessao[sesIdCV]},
+                                   {QStringLiteral("a"), DadosSessao[sesSeqAtividade]},
+                                   {QStringLiteral("f"), DadosSessao[sesSeqFuncao]},
+                                   {QStringLiteral("p"), seqProjeto}};
+    const QString filtro = QStringLiteral(" WHERE NRO_ID_TARQ = :id AND SEQ_ATIVIDADE = :a AND SEQ_FUNCAO_ATIV = :f "
+                                          "AND SEQ_PROJETO = :p");
+    try {
+        TDAOTransaction transacao(m_banco);
+        // What refers to the project goes first: the team, the links, the funders.
+        for (const char* tabela : {"RE_PROJETO_EQUIPE", "RE_PROJETO_PRODUCAO", "EN_FINANCIADOR_PROJETO"})
+            m_banco.ExecSQL(QStringLiteral("DELETE FROM ") + QString::fromLatin1(tabela) + filtro, chave);
+        if (p.Locate(kSeqProjeto, seqProjeto)) {
+            p.Delete();
+        } else {
+            // A project outside the base year's view is deleted by its key all the same.
+            m_banco.ExecSQL(QStringLiteral("DELETE FROM EN_PROJETO_PPG") + filtro, chave);
+        }
+        transacao.Commit(true);
+    } catch (...) {
+        // Rolled back: the query is read again so that it shows the project that stays.
+        try {
+            p.Close();
+            AbreProjetos();
+        } catch (...) {
+        }
+        throw;
+    }
+    p.LimpaAlteracoes();
+
+    // Its funders in memory, so the next save does not write them back.
+    TClientDataSet& t = cdsProjetoFinanciamento;
+    if (t.Active()) {
+        FiltroGuardado fg(t);
+        const TField& projeto = t.FieldByName(kSeqProjeto);
+        t.First();
+        while (!t.Eof()) {
+            if (!projeto.IsNull() && projeto.AsInteger() == seqProjeto) t.Delete();
+            else t.Next();
+        }
+    }
+    if (m_seqProjeto == seqProjeto) FechaProjeto();
+}
+
 // ---- Session save ---------------------------------------------------------------------------------------
 
 void TdtmDexModuloProjeto::GravaProjetos()

@@ -78,6 +78,13 @@ public:
     // The funding programmes of an institution in the base year, with an empty first item.
     QStringList ProgramasAgencia(const QString& codigoInstituicao);
 
+    // Deletes a project of the professor's activity and function with everything that refers
+    // to it: its team, its production and thesis links and its funders, in one transaction of
+    // the CV database, and its funders in memory. Either all of it goes or, when the CV
+    // refuses any part, nothing does and the error is raised (the project query then shows
+    // the CV as it is). Nothing is left that the next session save would write back.
+    void ExcluiProjeto(int seqProjeto);
+
     // The session save of the projects: copies into the store and the funders written back.
     void GravaProjetos();
 

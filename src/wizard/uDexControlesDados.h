@@ -34,12 +34,15 @@ public:
     bool Gravando() const { return m_gravando; }
 
 protected:
-    void ActiveChanged() override { m_mostra(); }
-    void DataSetChanged() override { m_mostra(); }
-    void DataSetScrolled(int) override { m_mostra(); }
+    // While the control writes, the record's echoes are not shown back into it (the edit it
+    // starts would otherwise replace what is being typed with the value before it).
+    void ActiveChanged() override { mostra(); }
+    void DataSetChanged() override { mostra(); }
+    void DataSetScrolled(int) override { mostra(); }
     void RecordChanged(plat::TField* campo) override;
-    void EditingChanged() override { m_mostra(); }
-    void LayoutChanged() override { m_mostra(); }
+    void EditingChanged() override { mostra(); }
+    void LayoutChanged() override { mostra(); }
+    void mostra() { if (!m_gravando) m_mostra(); }
 
 private:
     std::function<void()> m_mostra;

@@ -21,6 +21,7 @@
 #include "wizard/uDexFraInicio.h"
 #include "wizard/uDexFraOutrasAtuacoes.h"
 #include "wizard/uDexFraProducao.h"
+#include "wizard/uDexFraProjeto.h"
 #include "wizard/uDexQuadroAssistente.h"
 
 #include <QApplication>
@@ -298,7 +299,7 @@ void TfDexPrincipal::criaQuadros()
     };
     poe(tbsInicio, new TfraInicio);
     poe(tbsTreinamento, new TfraFormacao);
-    poe(tbsProjetoPesquisa, quadroVazio("fraProjeto"));
+    poe(tbsProjetoPesquisa, new TfraProjeto());
     poe(tbsOutrasAtuacoes, new TfraOutrasAtuacoes());
     poe(tbsProducaoSelecionada, new TfraProducao());
     poe(tbsDadosAutores, new TfraAutores());
