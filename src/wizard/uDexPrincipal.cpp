@@ -52,14 +52,6 @@ QString direita(qint64 n, int largura) { return QString::number(n).rightJustifie
 // Format("%-45s = %3d", [texto, n]).
 QString linhaTotal(const QString& texto, qint64 n) { return esquerda(texto, 45) + QStringLiteral(" = ") + direita(n, 3); }
 
-// A frame container that still waits for its frame: the page works as a plain page.
-TDexQuadroAssistente* quadroVazio(const char* nome)
-{
-    auto* q = new TDexQuadroAssistente;
-    q->setObjectName(QString::fromLatin1(nome));
-    return q;
-}
-
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
 {
     auto* l = new QLabel(texto, pai);

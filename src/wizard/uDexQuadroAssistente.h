@@ -2,8 +2,7 @@
 // TDexQuadroAssistente: what the wizard window (TfDexPrincipal) asks of the frame on each of
 // its pages. A page's frame derives from it, carries the frame's component name
 // ("fraInicio") as objectName, and is placed on its page in one place: criaQuadros() in
-// uDexPrincipal.cpp. Every hook has an empty default, so a page whose frame is still an
-// empty container works as a plain page.
+// uDexPrincipal.cpp. Every hook has an empty default: a frame overrides what it needs.
 //
 // The window calls, in this order:
 //   PreparaExibicao   once, when the wizard is shown: databases and identifiers for the
