@@ -400,6 +400,48 @@ Summary addSyntheticProductions(sqlite3* db, const Options& options)
     return summary;
 }
 
+QString professorId(int n)
+{
+    return QStringLiteral("9%1").arg(n, 15, 10, QLatin1Char('0'));
+}
+
+QString professorName(int n)
+{
+    return QStringLiteral("Docente Sintético P%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+void renameProfessor(sqlite3* db, int n)
+{
+    if (n <= 0) return;
+    QStringList tabelas;
+    {
+        jetsql::Statement st(db, QStringLiteral("SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                                                "WHERE m.type = 'table' AND upper(p.name) = 'NRO_ID_TARQ' ORDER BY m.name"));
+        while (st.step()) tabelas << st.value(0).toString();
+    }
+    exec(db, QStringLiteral("BEGIN"));
+    try {
+        for (const QString& t : tabelas) {
+            // Names of our own schema's tables, quoted as identifiers; the values are bound.
+            jetsql::Statement up(db, QStringLiteral("UPDATE \"%1\" SET NRO_ID_TARQ = :novo WHERE NRO_ID_TARQ = :antigo")
+                                         .arg(QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+            up.bind(QStringLiteral("novo"), professorId(n));
+            up.bind(QStringLiteral("antigo"), QString::fromLatin1(kSampleCvId));
+            up.execute();
+        }
+        jetsql::Statement nome(db, QStringLiteral("UPDATE EN_RECURSO_HUMANO SET NME_RH = :nome, NME_RH_FILTRO = upper(:nome), "
+                                                  "NME_CITACAO_BIBLIOG = :citacao WHERE NRO_ID_TARQ = :id"));
+        nome.bind(QStringLiteral("nome"), professorName(n));
+        nome.bind(QStringLiteral("citacao"), QStringLiteral("P%1, D. S.").arg(n, 4, 10, QLatin1Char('0')));
+        nome.bind(QStringLiteral("id"), professorId(n));
+        nome.execute();
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 Summary createSyntheticCv(const QString& path, const Options& options)
 {
     const QString temp = path + QStringLiteral(".tmp");
@@ -416,6 +458,7 @@ Summary createSyntheticCv(const QString& path, const Options& options)
         exec(db, QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"));
         createSample(db);
         summary = addSyntheticProductions(db, options);
+        renameProfessor(db, options.professor);
         exec(db, QStringLiteral("PRAGMA journal_mode = DELETE;"));
     } catch (...) {
         sqlite3_close(db);

@@ -25,7 +25,13 @@ struct Options {
     int coauthorsPerProduction = 4;       // average; each production gets this +-1
     QString year = QString::fromLatin1(kSampleYear);
     quint32 seed = 20030u;                // same seed, same database
+    int professor = 0;                    // 0: the sample professor; n > 0: professor n (below)
 };
+
+// The identifier and name of synthetic professor n > 0: a CV of its own (identifier, name and
+// so session) for batches of many CVs; everything else is the sample's.
+QString professorId(int n);
+QString professorName(int n);
 
 struct Summary {
     int productions = 0;
@@ -48,8 +54,12 @@ void createSample(sqlite3* db);
 // prepared statements. Raises jetsql::JetSqlError (the transaction is rolled back).
 Summary addSyntheticProductions(sqlite3* db, const Options& options);
 
+// Makes the database's sample professor into synthetic professor n (identifier in every
+// table, name). Raises jetsql::JetSqlError.
+void renameProfessor(sqlite3* db, int n);
+
 // Writes a new database file at `path` (an existing file is replaced): sample plus the
-// synthetic part.
+// synthetic part, as professor `options.professor`.
 Summary createSyntheticCv(const QString& path, const Options& options);
 
 } // namespace synthcv

@@ -1,5 +1,6 @@
-// cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [output.db]
-// Writes the sample CV grown by synthetic productions of the sample professor.
+// cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [-p professor] [output.db]
+// Writes the sample CV grown by synthetic productions of the sample professor (or of a
+// synthetic professor of its own, for batches of many CVs).
 #include "cv-synth/SyntheticCv.h"
 #include "platform/Exceptions.h"
 
@@ -27,20 +28,25 @@ int main(int argc, char** argv)
     QCommandLineOption year({QStringLiteral("y"), QStringLiteral("ano")},
                             QStringLiteral("Ano-base das produções (padrão 2003)."), QStringLiteral("ano"),
                             QStringLiteral("2003"));
-    parser.addOptions({productions, coauthors, seed, year});
+    QCommandLineOption professor({QStringLiteral("p"), QStringLiteral("professor")},
+                                 QStringLiteral("Número de um professor sintético (identificador e nome próprios, para lotes de "
+                                                "vários currículos); 0 é o professor do exemplo (padrão)."),
+                                 QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({productions, coauthors, seed, year, professor});
     parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Banco a gravar (padrão cv_sintetico.db)."));
     parser.process(app);
 
     QTextStream err(stderr);
     QTextStream out(stdout);
-    bool okN = false, okA = false, okS = false;
+    bool okN = false, okA = false, okS = false, okP = false;
     synthcv::Options options;
     options.productions = parser.value(productions).toInt(&okN);
     options.coauthorsPerProduction = parser.value(coauthors).toInt(&okA);
     options.seed = parser.value(seed).toUInt(&okS);
     options.year = parser.value(year);
-    if (!okN || !okA || !okS || options.productions < 0 || options.coauthorsPerProduction < 0
-        || options.year.size() != 4) {
+    options.professor = parser.value(professor).toInt(&okP);
+    if (!okN || !okA || !okS || !okP || options.productions < 0 || options.coauthorsPerProduction < 0
+        || options.year.size() != 4 || options.professor < 0 || options.professor > 9999) {
         err << "Parâmetros inválidos.\n";
         return 2;
     }

@@ -1,6 +1,7 @@
 // quorel-export: the module's export without a display. Builds the session of a CV for a
 // programme and base year (or takes an existing session folder), runs the error check,
-// writes the delivery XML file, and on request the report page and its PDF.
+// writes the delivery XML file, and on request the report page and its PDF. A coordinator's
+// batch (--out-dir) runs each CV in a process of its own, several at once, and summarises.
 #include "components/utkvDialogs.h"
 #include "cvdb/DaoDatabase.h"
 #include "session/uDexDataModuloPrincipal.h"
@@ -9,7 +10,9 @@
 #include "session/uDexDataModuloInicializacao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "export/uDexGeraArquivo.h"
+#include "export/uExpXMLDadosGerais.h"
 #include "export/uExpXMLNorvaClass.h"
+#include "export/uExpXMLProducoes.h"
 #include "mail/uDexEnvioMensagemSmtp.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Exceptions.h"
@@ -17,12 +20,16 @@
 #include "validation/uDexDataModuloErrosAvisos.h"
 #include "viewer/uNrvDocumentoPagina.h"
 #include "viewer/unrvCPViewerDMPrincipal.h"
+#include "quorel-export/LoteProcessos.h"
+#include "quorel-export/ResumoLote.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -32,7 +39,12 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using namespace lote;
+
 namespace {
+
+// What this run tells a batch that started it (--summary): filled as the run goes.
+TLinhaResumo g_resumo;
 
 void linha(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
 void etapa(int n, int total, const QString& s) { linha(QStringLiteral("[%1/%2] %3").arg(n).arg(total).arg(s)); }
@@ -181,21 +193,54 @@ void escreveArquivo(const QString& caminho, const QByteArray& bytes)
     plat::atomicWriteFile(QFileInfo(caminho).absoluteFilePath(), bytes);
 }
 
+QString tituloRelatorio(const QString& oque)
+{
+    QStringList partes{oque};
+    for (const QString& p : {g_resumo.professor, g_resumo.programa})
+        if (!p.isEmpty()) partes << p;
+    if (!g_resumo.ano.isEmpty()) partes << QStringLiteral("ano-base %1").arg(g_resumo.ano);
+    return partes.join(QStringLiteral(" — "));
+}
+
+// What the file carries (or would carry): productions per family and co-authors. Only a
+// summary: a session it cannot read leaves the counts unknown.
+void contaSessao(const QString& pastaSessao)
+{
+    try {
+        const TContagemFamilias c = ContaProducoesSessao(pastaSessao);
+        g_resumo.bibliografica = c.bibliografica;
+        g_resumo.tecnica = c.tecnica;
+        g_resumo.artistica = c.artistica;
+        g_resumo.coautores = ContaCoautoresSessao(pastaSessao);
+    } catch (...) {
+    }
+}
+
 int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const Opcoes& o, int passo, int total, bool verificar)
 {
     if (verificar) {
         etapa(passo++, total, QStringLiteral("Verificando erros"));
         TdtmDexModuloErrosAvisos verificacao;
         if (verificacao.VerificaErros() > 0) {
+            g_resumo.erros = verificacao.TotalErros();
             linha(QStringLiteral("Foram encontrados %1 erro(s); o arquivo não foi gerado:").arg(verificacao.TotalErros()));
-            for (const QString& l : verificacao.Relatorio()) std::printf("%s\n", l.toUtf8().constData());
-            return 1;
+            const QStringList lista = verificacao.Relatorio();
+            for (const QString& l : lista) std::printf("%s\n", TextoImprimivel(l).toUtf8().constData());
+            std::fflush(stdout);
+            if (!o.erros.isEmpty()) {
+                escreveArquivo(o.erros, RelatorioVerificacaoHtml(tituloRelatorio(QStringLiteral("Erros encontrados na verificação")), lista));
+                g_resumo.relatorio = QFileInfo(o.erros).absoluteFilePath();
+                linha(QStringLiteral("Relatório de erros: %1").arg(g_resumo.relatorio));
+            }
+            return SaidaErrosVerificacao;
         }
+        g_resumo.erros = 0;
     }
     etapa(passo++, total, QStringLiteral("Gerando o arquivo XML"));
     const QString saida = QFileInfo(o.saida).absoluteFilePath();
     const TResultadoExportacaoXML r = ExportaArquivoXML(pastaSessao, pastaTabelas, saida);
     if (r.erros > 0) {
+        g_resumo.erros = r.erros;
         linha(QStringLiteral("O arquivo não foi gerado: %1 erro(s) de valor:").arg(r.erros));
         // Each one, as the check's errors are: what went wrong and where.
         for (const TEntradaErroXML& e : r.lista) {
@@ -208,10 +253,13 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
         std::fflush(stdout);
         if (!o.erros.isEmpty()) {
             escreveArquivo(o.erros, ArquivoRelatorioErrosXML(r.relatorio));
-            linha(QStringLiteral("Relatório de erros: %1").arg(QFileInfo(o.erros).absoluteFilePath()));
+            g_resumo.relatorio = QFileInfo(o.erros).absoluteFilePath();
+            linha(QStringLiteral("Relatório de erros: %1").arg(g_resumo.relatorio));
         }
-        return 1;
+        return SaidaErrosValor;
     }
+    g_resumo.erros = 0;
+    g_resumo.arquivo = saida;
     linha(QStringLiteral("Arquivo de entrega: %1").arg(saida));
     if (!o.relatorio.isEmpty() || !o.pdf.isEmpty()) {
         etapa(passo++, total, QStringLiteral("Compondo o relatório"));
@@ -223,7 +271,7 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
         }
         if (!ComporPaginaCurriculo(pastaSessao, pastaTabelas, QFileInfo(pagina).absoluteFilePath())) {
             linha(QStringLiteral("O relatório não pôde ser composto."));
-            return 1;
+            return SaidaFalha;
         }
         if (!o.relatorio.isEmpty()) linha(QStringLiteral("Relatório: %1").arg(QFileInfo(pagina).absoluteFilePath()));
         if (!o.pdf.isEmpty()) {
@@ -244,10 +292,17 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
         m.Servidor = o.servidor;
         m.Porta = o.porta;
         etapa(passo, passo, QStringLiteral("Enviando o arquivo para %1").arg(TextoImprimivel(o.para)));
-        EnviaMensagemCorreio(m);
+        try {
+            EnviaMensagemCorreio(m);
+        } catch (const std::exception& e) {
+            // The file is there and stays; only the mail is to be sent again.
+            linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
+            linha(QStringLiteral("O arquivo foi gravado em %1, mas não foi enviado por e-mail.").arg(saida));
+            return SaidaCorreioFalhou;
+        }
         linha(QStringLiteral("Arquivo enviado para %1").arg(TextoImprimivel(o.para)));
     }
-    return 0;
+    return SaidaGravado;
 }
 
 int exportaCV(const Opcoes& o)
@@ -266,9 +321,12 @@ int exportaCV(const Opcoes& o)
         const QString tabelas = plat::withSlash(QFileInfo(QDir(sessao).absoluteFilePath(QStringLiteral(".."))).canonicalFilePath());
         Ambiente().pastaTabelas = tabelas;
         Ambiente().pastaSessao = sessao;
+        contaSessao(sessao);
         return exportaSessao(sessao, tabelas, o, 1, 2 + relatorio, true);
     }
 
+    g_resumo.banco = o.banco;
+    g_resumo.ano = o.ano;
     etapa(1, total, QStringLiteral("Abrindo o currículo %1").arg(o.banco));
     // The data modules hold the CV database as they hold the host's in a run.
     TModulosSessao sessao;
@@ -291,6 +349,7 @@ int exportaCV(const Opcoes& o)
     QString cv = o.cv;
     if (cv.isEmpty()) cv = consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
     if (cv.isEmpty()) throw plat::Exception(QStringLiteral("O banco de dados não contém nenhum currículo."));
+    g_resumo.cv = cv;
     // Codes are checked against the CV's reference data before anything is written: an
     // unknown one would start a session (and write its rows into the CV) for nothing.
     if (consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = ?1", {cv}, 1).isEmpty())
@@ -348,7 +407,10 @@ int exportaCV(const Opcoes& o)
         }
     } desfaz;
     desfaz.manter = o.manterSessao;
-    if (!sessao.IniciaSessao()) return 1;
+    if (!sessao.IniciaSessao()) return SaidaFalha;
+    g_resumo.professor = DadosSessao[sesNomeProfessor].toString();
+    g_resumo.programa = QStringLiteral("%1 — %2 (%3)")
+                            .arg(dadosInst.value(1, inst), dadosCurso.value(0, curso), DadosSessao[sesCodCursoNorva].toString());
     etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
     // The run's order: the modules behind the opening window, the initial load, the wizard's
     // first show, and after confirmation the co-authors and the save of the whole session.
@@ -359,7 +421,8 @@ int exportaCV(const Opcoes& o)
     sessao.AtualizaCoautores();
     sessao.GravaTabelasSessao();
     linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
-    int r = 1;
+    contaSessao(Ambiente().pastaSessao);
+    int r = SaidaFalha;
     try {
         r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
     } catch (...) {
@@ -375,10 +438,135 @@ int exportaCV(const Opcoes& o)
     if (!EncerraArquivosSessao()) {
         linha(QStringLiteral("Erro: a sessão não pôde ser guardada em %1; a cópia anterior foi mantida e a pasta da sessão ficou em %2.")
                   .arg(Ambiente().arquivoBackupSessao, Ambiente().pastaSessao));
-        return 1;
+        g_resumo.observacao = QStringLiteral("a sessão não pôde ser guardada");
+        return SaidaFalha;
     }
     linha(QStringLiteral("Sessão guardada em %1").arg(Ambiente().arquivoBackupSessao));
     return r;
+}
+
+} // namespace
+
+
+namespace {
+
+// The identity a batch keeps apart: the CV identifier of the file (as a run picks it), or the
+// file itself when it cannot be read.
+QString chaveCurriculo(const QString& banco, const QString& cv)
+{
+    if (!cv.isEmpty()) return cv;
+    sqlite3* db = nullptr;
+    QString chave;
+    if (sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        chave = consulta(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", {}, 1).value(0);
+    if (db) sqlite3_close_v2(db);
+    return chave.isEmpty() ? QStringLiteral("arquivo:") + QFileInfo(banco).absoluteFilePath() : QStringLiteral("cv:") + chave;
+}
+
+// The last line that says what went wrong, for a CV whose run left no summary.
+QString motivoFalha(const QByteArray& saida)
+{
+    const QStringList linhas = QString::fromUtf8(saida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
+        if (it->startsWith(QLatin1String("Erro"))) return TextoImprimivel(it->trimmed());
+    return linhas.isEmpty() ? QString() : TextoImprimivel(linhas.last().trimmed());
+}
+
+struct Lote {
+    QStringList bancos;
+    QString pasta;
+    int simultaneas = 1;
+};
+
+// A coordinator's batch: each CV in its own process, at most `simultaneas` at once; the files
+// named after the databases in the output folder; a summary page, spreadsheet and table.
+int executaLote(const Opcoes& o, const Lote& l)
+{
+    // One file given twice would be one session run twice.
+    for (qsizetype i = 0; i < l.bancos.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j)
+            if (idArquivo(l.bancos[i]) == idArquivo(l.bancos[j])) {
+                linha(QStringLiteral("O banco %1 foi indicado mais de uma vez (%2).").arg(l.bancos[i], l.bancos[j]));
+                return SaidaArgumentos;
+            }
+    if (!QDir().mkpath(l.pasta)) {
+        linha(QStringLiteral("Não foi possível criar a pasta de saída %1.").arg(l.pasta));
+        return SaidaFalha;
+    }
+    const QString pasta = QFileInfo(l.pasta).absoluteFilePath();
+    const QStringList nomes = NomesSaida(l.bancos);
+    QStringList saidas{pasta + QLatin1Char('/') + QLatin1String(kResumoHtml), pasta + QLatin1Char('/') + QLatin1String(kResumoCsv)};
+    for (const QString& n : nomes)
+        saidas << pasta + QLatin1Char('/') + ArquivoEntrega(n) << pasta + QLatin1Char('/') + ArquivoErros(n);
+    const QString conflito = ConflitoSaidas(saidas, l.bancos, {o.modulo + QStringLiteral("/Tabelas")});
+    if (!conflito.isEmpty()) {
+        linha(conflito);
+        return SaidaArgumentos;
+    }
+
+    QTemporaryDir temp;
+    if (!temp.isValid()) {
+        linha(QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temp.errorString()));
+        return SaidaFalha;
+    }
+    QList<TTarefaLote> tarefas;
+    for (qsizetype i = 0; i < l.bancos.size(); ++i) {
+        const QString erros = pasta + QLatin1Char('/') + ArquivoErros(nomes[i]);
+        // A report of an earlier batch would tell errors this run may not have.
+        if (QFileInfo(erros).isFile() && !QFileInfo(erros).isSymLink()) QFile::remove(erros);
+        QStringList args{QStringLiteral("--db"), l.bancos[i], QStringLiteral("--year"), o.ano, QStringLiteral("--module-dir"), o.modulo,
+                         QStringLiteral("--out"), pasta + QLatin1Char('/') + ArquivoEntrega(nomes[i]), QStringLiteral("--errors"), erros,
+                         QStringLiteral("--resume"), o.retomar ? QStringLiteral("yes") : QStringLiteral("no"),
+                         QStringLiteral("--wait"), QString::number(o.esperaSessaoMs / 1000),
+                         QStringLiteral("--summary"), temp.filePath(QStringLiteral("%1.json").arg(i))};
+        if (!o.instituicao.isEmpty()) args << QStringLiteral("--institution") << o.instituicao;
+        if (!o.curso.isEmpty()) args << QStringLiteral("--course") << o.curso;
+        tarefas.append({chaveCurriculo(l.bancos[i], o.cv), args});
+    }
+
+    linha(QStringLiteral("Lote de %1 currículo(s), até %2 ao mesmo tempo; arquivos em %3").arg(l.bancos.size()).arg(l.simultaneas).arg(pasta));
+    QList<TLinhaResumo> linhas(l.bancos.size());
+    int prontos = 0;
+    ExecutaTarefas(QCoreApplication::applicationFilePath(), tarefas, l.simultaneas, [&](int i, const TFimTarefa& fim) {
+        TLinhaResumo r;
+        QFile arquivo(temp.filePath(QStringLiteral("%1.json").arg(i)));
+        const bool temResumo = fim.normal && arquivo.open(QIODevice::ReadOnly);
+        if (temResumo) r = TLinhaResumo::DeJson(QJsonDocument::fromJson(arquivo.readAll()).object());
+        r.banco = l.bancos[i];
+        r.codigo = fim.codigo;
+        if (!temResumo) {
+            r.ano = o.ano;
+            r.observacao = fim.normal ? motivoFalha(fim.saida) : QStringLiteral("o processo terminou de forma anormal");
+        }
+        // Only what this run wrote is linked.
+        if (r.codigo != SaidaGravado) r.arquivo.clear();
+        if (!QFileInfo::exists(r.relatorio)) r.relatorio.clear();
+        linhas[i] = r;
+        ++prontos;
+        linha(QStringLiteral("[%1/%2] %3: %4").arg(prontos).arg(l.bancos.size()).arg(l.bancos[i], TextoSaida(r.codigo)));
+        if (r.codigo != SaidaGravado) {
+            // The CV's own account: its errors one by one, or why it stopped.
+            const QStringList saida = QString::fromUtf8(fim.saida).split(QLatin1Char('\n'));
+            for (const QString& s : saida)
+                if (!s.trimmed().isEmpty()) linha(QStringLiteral("    ") + TextoImprimivel(QString(s).remove(QLatin1Char('\r'))));
+        }
+    });
+
+    const QString titulo = QStringLiteral("Resumo do lote — ano-base %1").arg(o.ano);
+    int codigo = SaidaGravado;
+    try {
+        escreveArquivo(pasta + QLatin1Char('/') + QLatin1String(kResumoHtml), ResumoHtml(linhas, titulo));
+        escreveArquivo(pasta + QLatin1Char('/') + QLatin1String(kResumoCsv), ResumoCsv(linhas));
+    } catch (const std::exception& e) {
+        linha(QStringLiteral("Erro: o resumo não pôde ser gravado: ") + plat::exceptionText(e));
+        codigo = SaidaFalha;
+    }
+    std::printf("%s", ResumoTexto(linhas).toUtf8().constData());
+    std::fflush(stdout);
+    linha(QStringLiteral("Resumo: %1/%2 e %3").arg(pasta, QLatin1String(kResumoHtml), QLatin1String(kResumoCsv)));
+    QList<int> codigos;
+    for (const TLinhaResumo& r : linhas) codigos << r.codigo;
+    return codigo == SaidaGravado ? SaidaLote(codigos) : codigo;
 }
 
 } // namespace
@@ -401,8 +589,20 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral(
         "Gera o arquivo de entrega (XML) de um ou mais currículos para um programa de pós-graduação e ano-base.\n"
         "Sem argumentos de currículo, exporta o currículo de exemplo da instalação para o seu programa e o ano-base 2003.\n"
-        "Com vários --db (lote de um coordenador), cada currículo é exportado em seu próprio processo e o resultado de\n"
-        "cada um é informado; os arquivos vão para --out-dir com o nome da pasta de sessão."));
+        "\n"
+        "Lote de um coordenador: com vários --db, ou com --out-dir e sem --out, cada currículo é exportado em seu\n"
+        "próprio processo (--jobs ao mesmo tempo) e os arquivos vão para --out-dir com o nome do banco sem a extensão:\n"
+        "  <nome>.xml         o arquivo de entrega, quando gravado;\n"
+        "  <nome>_erros.htm   o relatório de erros (da verificação ou de valor), quando houver erros;\n"
+        "  resumo.html        uma linha por currículo: professor, identificador, programa, ano-base, resultado,\n"
+        "                     produções por família, coautores, número de erros e os arquivos;\n"
+        "  resumo.csv         a mesma tabela (UTF-8, campos separados por \";\"), também mostrada no terminal.\n"
+        "Bancos com o mesmo nome recebem -2, -3, ... na ordem da linha de comando (pasta1/cv.db -> cv.xml,\n"
+        "pasta2/cv.db -> cv-2.xml). Um relatório de erros de um lote anterior é apagado antes de o currículo rodar.\n"
+        "\n"
+        "Código de saída: 0 arquivo gravado; 1 falha; 2 argumentos inválidos; 3 a verificação encontrou erros;\n"
+        "4 erros de valor; 5 arquivo gravado, mas o e-mail não foi enviado. Num lote: 0 quando todos os arquivos\n"
+        "foram gravados, 1 quando algum currículo falhou, senão 3 quando algum teve erros na verificação, senão 4."));
     p.addHelpOption();
     const QString raiz = raizInstalacao();
     QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite); pode repetir."), QStringLiteral("arquivo"));
@@ -411,9 +611,15 @@ int main(int argc, char** argv)
     QCommandLineOption curso({QStringLiteral("course")}, QStringLiteral("Código do curso (padrão: o da atuação no programa)."), QStringLiteral("código"));
     QCommandLineOption ano({QStringLiteral("year")}, QStringLiteral("Ano-base, 2001 a 2010 (padrão: 2003)."), QStringLiteral("ano"), QStringLiteral("2003"));
     QCommandLineOption sessao({QStringLiteral("session")}, QStringLiteral("Exporta uma pasta de sessão já existente."), QStringLiteral("pasta"));
-    QCommandLineOption saida({QStringLiteral("out")}, QStringLiteral("Arquivo XML a gravar."), QStringLiteral("arquivo"));
-    QCommandLineOption pastaSaida({QStringLiteral("out-dir")}, QStringLiteral("Pasta dos arquivos gerados (lote, ou sem --out)."), QStringLiteral("pasta"));
-    QCommandLineOption erros({QStringLiteral("errors")}, QStringLiteral("Grava o relatório de erros de valor (HTML) quando houver erros."), QStringLiteral("arquivo"));
+    QCommandLineOption saida({QStringLiteral("out")}, QStringLiteral("Arquivo XML a gravar (um currículo; padrão: quorel_docente.xml)."), QStringLiteral("arquivo"));
+    QCommandLineOption pastaSaida({QStringLiteral("out-dir")}, QStringLiteral("Pasta dos arquivos de um lote (veja acima)."), QStringLiteral("pasta"));
+    QCommandLineOption simultaneas({QStringLiteral("jobs")},
+                                   QStringLiteral("Currículos de um lote exportados ao mesmo tempo (padrão: o número de processadores, %1).")
+                                       .arg(QThread::idealThreadCount()),
+                                   QStringLiteral("n"), QString::number(QThread::idealThreadCount()));
+    QCommandLineOption erros({QStringLiteral("errors")},
+                             QStringLiteral("Grava o relatório de erros (HTML) quando a verificação ou a exportação encontrar erros (um currículo)."),
+                             QStringLiteral("arquivo"));
     QCommandLineOption relatorio({QStringLiteral("report")}, QStringLiteral("Grava também a página do relatório (Visualizador.htm)."), QStringLiteral("arquivo"));
     QCommandLineOption pdf({QStringLiteral("pdf")}, QStringLiteral("Grava também o relatório em PDF."), QStringLiteral("arquivo"));
     QCommandLineOption retomar({QStringLiteral("resume")}, QStringLiteral("Retomar a sessão anterior, se houver: yes ou no (padrão: yes)."), QStringLiteral("yes|no"), QStringLiteral("yes"));
@@ -427,8 +633,19 @@ int main(int argc, char** argv)
     QCommandLineOption para({QStringLiteral("mail-to")}, QStringLiteral("Envia o arquivo gerado por e-mail a estes destinatários."), QStringLiteral("endereços"));
     QCommandLineOption de({QStringLiteral("mail-from")}, QStringLiteral("Endereço do remetente (recebe uma cópia)."), QStringLiteral("endereço"));
     QCommandLineOption smtp({QStringLiteral("smtp")}, QStringLiteral("Servidor de e-mail de saída (SMTP), com a porta se não for 25."), QStringLiteral("servidor[:porta]"));
-    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, erros, relatorio, pdf, retomar, modulo, manter, espera, para, de, smtp});
-    p.process(*app);
+    // How a batch hears from each of its CVs.
+    QCommandLineOption resumo({QStringLiteral("summary")}, QStringLiteral("Grava a linha do resumo (JSON)."), QStringLiteral("arquivo"));
+    resumo.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOptions({db, cv, inst, curso, ano, sessao, saida, pastaSaida, simultaneas, erros, relatorio, pdf, retomar, modulo, manter, espera,
+                  para, de, smtp, resumo});
+    if (!p.parse(QCoreApplication::arguments())) {
+        linha(p.errorText());
+        return SaidaArgumentos;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        std::printf("%s", p.helpText().toUtf8().constData());
+        return SaidaGravado;
+    }
 
     Opcoes o;
     o.cv = p.value(cv);
@@ -447,9 +664,18 @@ int main(int argc, char** argv)
         const int segundos = p.value(espera).toInt(&ok);
         if (!ok || segundos < 0 || segundos > 3600) {
             linha(QStringLiteral("Espera inválida: %1 (de 0 a 3600 segundos)").arg(p.value(espera)));
-            return 2;
+            return SaidaArgumentos;
         }
         o.esperaSessaoMs = segundos * 1000;
+    }
+    Lote lote;
+    {
+        bool ok = false;
+        lote.simultaneas = p.value(simultaneas).toInt(&ok);
+        if (!ok || lote.simultaneas < 1 || lote.simultaneas > 256) {
+            linha(QStringLiteral("Número de exportações simultâneas inválido em --jobs: %1 (de 1 a 256)").arg(TextoImprimivel(p.value(simultaneas))));
+            return SaidaArgumentos;
+        }
     }
     o.para = p.value(para);
     o.de = p.value(de);
@@ -458,12 +684,12 @@ int main(int argc, char** argv)
     if (correio) {
         if (o.para.trimmed().isEmpty()) {
             linha(QStringLiteral("Para enviar o arquivo indique os destinatários em --mail-to."));
-            return 2;
+            return SaidaArgumentos;
         }
-        if (!servidorSmtp(p.value(smtp), o.servidor, o.porta)) return 2;
+        if (!servidorSmtp(p.value(smtp), o.servidor, o.porta)) return SaidaArgumentos;
         if (o.servidor.isEmpty() || o.de.trimmed().isEmpty()) {
             linha(QStringLiteral("Para enviar o arquivo indique --mail-from e --smtp."));
-            return 2;
+            return SaidaArgumentos;
         }
         TDexMensagemCorreio m;
         m.Para = o.para;
@@ -474,7 +700,7 @@ int main(int argc, char** argv)
             VerificaCamposCorreio(m);
         } catch (const std::exception& e) {
             linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
-            return 2;
+            return SaidaArgumentos;
         }
     }
     // Exactly four digits: " 2003", "+2003" or "02003" would read as 2003 but reach the
@@ -483,38 +709,34 @@ int main(int argc, char** argv)
     const int anoNum = quatroDigitos.match(o.ano).hasMatch() ? o.ano.toInt() : 0;
     if (anoNum < 2001 || anoNum > 2010) {
         linha(QStringLiteral("Ano-base inválido: %1 (de 2001 a 2010)").arg(o.ano));
-        return 2;
+        return SaidaArgumentos;
     }
     QStringList bancos = p.values(db);
+    const bool emLote = bancos.size() > 1 || (!bancos.isEmpty() && p.isSet(pastaSaida) && !p.isSet(saida));
     if (bancos.isEmpty() && o.sessao.isEmpty()) bancos << raiz + QStringLiteral("/Curriculos/exemplo.db");
     const QString pasta = p.value(pastaSaida).isEmpty() ? QDir::currentPath() : p.value(pastaSaida);
 
-    if (bancos.size() > 1 && correio) {
+    if (emLote && correio) {
         linha(QStringLiteral("O envio por e-mail (--mail-to) é para um currículo só, não para um lote de vários --db."));
-        return 2;
+        return SaidaArgumentos;
     }
-    if (bancos.size() > 1) {
-        // A batch: each CV in a process of its own, since a session's values are process-wide.
-        QDir().mkpath(pasta);
-        int falhas = 0;
-        for (const QString& b : bancos) {
-            const QString nome = QFileInfo(b).completeBaseName();
-            QStringList args{QStringLiteral("--db"), b, QStringLiteral("--year"), o.ano, QStringLiteral("--module-dir"), o.modulo,
-                             QStringLiteral("--out"), pasta + QLatin1Char('/') + nome + QStringLiteral(".xml"),
-                             QStringLiteral("--errors"), pasta + QLatin1Char('/') + nome + QStringLiteral("_erros.htm"),
-                             QStringLiteral("--resume"), o.retomar ? QStringLiteral("yes") : QStringLiteral("no")};
-            if (!o.instituicao.isEmpty()) args << QStringLiteral("--institution") << o.instituicao;
-            if (!o.curso.isEmpty()) args << QStringLiteral("--course") << o.curso;
-            QProcess filho;
-            filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            filho.start(QCoreApplication::applicationFilePath(), args);
-            filho.waitForFinished(-1);
-            std::printf("%s\t%s\n", b.toUtf8().constData(),
-                        filho.exitCode() == 0 ? "ok" : QStringLiteral("falhou (%1)").arg(filho.exitCode()).toUtf8().constData());
-            std::fflush(stdout);
-            if (filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) ++falhas;
+    if (emLote) {
+        // What names one file, or one session, has no meaning for a batch: refused, never ignored.
+        for (const QCommandLineOption* opcao : {&saida, &erros, &relatorio, &pdf, &sessao, &cv, &manter}) {
+            if (!p.isSet(*opcao)) continue;
+            linha(QStringLiteral("A opção --%1 é para um currículo só. Num lote (vários --db, ou --out-dir sem --out) os arquivos "
+                                 "de cada currículo vão para --out-dir: <nome>.xml e <nome>_erros.htm (veja --help).")
+                      .arg(opcao->names().constFirst()));
+            return SaidaArgumentos;
         }
-        return falhas == 0 ? 0 : 1;
+        lote.bancos = bancos;
+        lote.pasta = pasta;
+        try {
+            return executaLote(o, lote);
+        } catch (const std::exception& e) {
+            linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
+            return SaidaFalha;
+        }
     }
 
     o.banco = bancos.value(0);
@@ -527,20 +749,34 @@ int main(int argc, char** argv)
         // Nothing the tool writes may be one of the files it reads, nor two outputs one file.
         QStringList entradas = bancos;
         if (!o.sessao.isEmpty()) entradas << o.sessao;
-        const QString conflito = ConflitoSaidas({o.saida, o.erros, o.relatorio, o.pdf}, entradas,
+        const QString conflito = ConflitoSaidas({o.saida, o.erros, o.relatorio, o.pdf, p.value(resumo)}, entradas,
                                                 {o.sessao, o.modulo + QStringLiteral("/Tabelas")});
         if (!conflito.isEmpty()) {
             linha(conflito);
-            return 2;
+            return SaidaArgumentos;
         }
     }
+    int codigo = SaidaFalha;
     try {
-        return exportaCV(o);
+        codigo = exportaCV(o);
     } catch (const EArgumentoInvalido& e) {
         linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
-        return 2;
+        g_resumo.observacao = plat::exceptionText(e);
+        codigo = SaidaArgumentos;
     } catch (const std::exception& e) {
         linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
-        return 1;
+        g_resumo.observacao = plat::exceptionText(e);
+        codigo = SaidaFalha;
     }
+    if (p.isSet(resumo)) {
+        g_resumo.codigo = codigo;
+        if (g_resumo.banco.isEmpty()) g_resumo.banco = o.banco;
+        if (g_resumo.ano.isEmpty()) g_resumo.ano = o.ano;
+        try {
+            escreveArquivo(p.value(resumo), QJsonDocument(g_resumo.ParaJson()).toJson(QJsonDocument::Compact));
+        } catch (const std::exception& e) {
+            linha(QStringLiteral("Erro: o resumo não pôde ser gravado: ") + plat::exceptionText(e));
+        }
+    }
+    return codigo;
 }

@@ -3,6 +3,7 @@
 
 #include "components/utkvGeral.h"
 #include "export/uExpXMLProducoes.h"
+#include "platform/FileOps.h"
 
 #include <QSet>
 
@@ -181,27 +182,51 @@ void TAtividadeTreinamento::Gerar(IXMLQuorel_docente raiz)
     }
 }
 
+QSet<qlonglong> CoautoresSelecionados(TClientDataSet& selecionadas, TClientDataSet& autorias)
+{
+    const QSet<qlonglong> producoes = valoresInteiros(selecionadas, "SEQ_PRODUCAO");
+    QSet<qlonglong> coautores;
+    if (producoes.isEmpty()) return coautores;
+    TField& producao = campo(autorias, "SEQ_PRODUCAO");
+    TField& coautor = campo(autorias, "SEQ_COAUTOR");
+    for (autorias.First(); !autorias.Eof(); autorias.Next()) {
+        bool ok = false;
+        const qlonglong p = producao.AsVariant().toLongLong(&ok);
+        if (!ok || producao.IsNull() || !producoes.contains(p)) continue;
+        const int chave = coautor.AsInteger();
+        if (chave > 0) coautores.insert(chave);
+    }
+    return coautores;
+}
+
+int ContaCoautoresSessao(const QString& pastaSessao)
+{
+    TClientDataSet selecionadas, autorias, tabela;
+    selecionadas.LoadFromFile(plat::pathNoCase(plat::withSlash(pastaSessao), QStringLiteral("Fl_Producoes_Selecionadas.cds")));
+    if (valoresInteiros(selecionadas, "SEQ_PRODUCAO").isEmpty()) return 0;
+    autorias.LoadFromFile(plat::pathNoCase(plat::withSlash(pastaSessao), QStringLiteral("RE_CoAutor_Producao_RH.cds")));
+    const QSet<qlonglong> coautores = CoautoresSelecionados(selecionadas, autorias);
+    if (coautores.isEmpty()) return 0;
+    // Only those the co-author table holds reach the file.
+    tabela.LoadFromFile(plat::pathNoCase(plat::withSlash(pastaSessao), QStringLiteral("En_CoAutor.cds")));
+    int n = 0;
+    TField& chave = campo(tabela, "SEQ_COAUTOR");
+    for (tabela.First(); !tabela.Eof(); tabela.Next()) {
+        bool ok = false;
+        const qlonglong k = chave.AsVariant().toLongLong(&ok);
+        if (ok && !chave.IsNull() && coautores.contains(k)) ++n;
+    }
+    return n;
+}
+
 void TCoAutores::Gerar(IXMLQuorel_docente raiz)
 {
     // The co-author rows are matched by value against the keys of the selected productions and
     // of their authorship rows, so no list of keys is ever pasted into a filter text.
     const auto selecionadas = AbreTabela(QStringLiteral("Fl_Producoes_Selecionadas.cds"));
-    const QSet<qlonglong> producoes = valoresInteiros(*selecionadas, "SEQ_PRODUCAO");
-    if (producoes.isEmpty()) return;
-
+    if (valoresInteiros(*selecionadas, "SEQ_PRODUCAO").isEmpty()) return;
     const auto autorias = AbreTabela(QStringLiteral("RE_CoAutor_Producao_RH.cds"));
-    QSet<qlonglong> coautores;
-    {
-        TField& producao = campo(*autorias, "SEQ_PRODUCAO");
-        TField& coautor = campo(*autorias, "SEQ_COAUTOR");
-        for (autorias->First(); !autorias->Eof(); autorias->Next()) {
-            bool ok = false;
-            const qlonglong p = producao.AsVariant().toLongLong(&ok);
-            if (!ok || producao.IsNull() || !producoes.contains(p)) continue;
-            const int chave = coautor.AsInteger();
-            if (chave > 0) coautores.insert(chave);
-        }
-    }
+    const QSet<qlonglong> coautores = CoautoresSelecionados(*selecionadas, *autorias);
     if (coautores.isEmpty()) return;
 
     const auto tabela = AbreTabela(QStringLiteral("En_CoAutor.cds"));

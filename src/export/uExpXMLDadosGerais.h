@@ -5,6 +5,8 @@
 // typed setters, without value checks.
 #include "export/uExpXMLNorvaClass.h"
 
+#include <QSet>
+
 class TQuorelDocente : public TCurriculo {
 public:
     using TCurriculo::TCurriculo;
@@ -34,6 +36,12 @@ public:
     using TCurriculo::TCurriculo;
     void Gerar(IXMLQuorel_docente raiz) override;   // from En_Treinamento
 };
+
+// The co-authors (SEQ_COAUTOR) of the selected productions: their authorship rows with a key.
+QSet<qlonglong> CoautoresSelecionados(plat::TClientDataSet& selecionadas, plat::TClientDataSet& autorias);
+// How many co-authors the delivery file of a saved session carries (the session folder's
+// table files); raises when a file is missing or unreadable.
+int ContaCoautoresSessao(const QString& pastaSessao);
 
 class TCoAutores : public TCurriculo {
 public:

@@ -11,6 +11,9 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
+
 using plat::TClientDataSet;
 using plat::TField;
 
@@ -45,6 +48,17 @@ const std::pair<QString, QString>* buscaPais(const QString& nome)
 }
 
 const QString kPrefixoFiltro = QStringLiteral("COD_TIPO_PRODUCAO LIKE '");
+
+// The families the production writer walks, in its order, given how many productions a code
+// prefix has. Technical production is also written when only the "133" kinds are present.
+std::vector<const TDescricaoFamilia*> familiasPresentes(const std::function<int(const QString&)>& conta)
+{
+    std::vector<const TDescricaoFamilia*> r;
+    if (conta(QStringLiteral("1")) > 0) r.push_back(&TProducaoBibliografica::Familia());
+    if (conta(QStringLiteral("3")) > 0) r.push_back(&TProducaoArtistica::Familia());
+    if (conta(QStringLiteral("2")) > 0 || conta(QStringLiteral("133")) > 0) r.push_back(&TProducaoTecnica::Familia());
+    return r;
+}
 
 } // namespace
 
@@ -418,12 +432,11 @@ void TProducoes::Gerar(IXMLQuorel_docente raiz)
     TabelaProducoes = m_producoes.get();
     Producoes = &m_producoes->Tabela();
 
-    if (ContaProducoes(QStringLiteral("1")) > 0) executaFamilia<TProducaoBibliografica>(raiz);
-    if (ContaProducoes(QStringLiteral("3")) > 0) executaFamilia<TProducaoArtistica>(raiz);
-    if (ContaProducoes(QStringLiteral("2")) > 0)
-        executaFamilia<TProducaoTecnica>(raiz);
-    else if (ContaProducoes(QStringLiteral("133")) > 0)
-        executaFamilia<TProducaoTecnica>(raiz);
+    for (const TDescricaoFamilia* f : familiasPresentes([this](const QString& prefixo) { return ContaProducoes(prefixo); })) {
+        if (f == &TProducaoBibliografica::Familia()) executaFamilia<TProducaoBibliografica>(raiz);
+        else if (f == &TProducaoArtistica::Familia()) executaFamilia<TProducaoArtistica>(raiz);
+        else executaFamilia<TProducaoTecnica>(raiz);
+    }
     Producoes->SetFiltered(false);
 }
 
@@ -441,4 +454,28 @@ void TProducoes::executaFamilia(IXMLQuorel_docente raiz)
 std::vector<const TDescricaoFamilia*> FamiliasProducao()
 {
     return {&TProducaoBibliografica::Familia(), &TProducaoArtistica::Familia(), &TProducaoTecnica::Familia()};
+}
+
+TContagemFamilias ContaProducoesSessao(const QString& pastaSessao)
+{
+    plat::TClientDataSet producoes;
+    producoes.LoadFromFile(plat::pathNoCase(plat::withSlash(pastaSessao), QStringLiteral("En_Producao_Cientif_Tecnol.cds")));
+    QStringList codigos;
+    const plat::TField& codigo = producoes.FieldByName(QStringLiteral("COD_TIPO_PRODUCAO"));
+    for (producoes.First(); !producoes.Eof(); producoes.Next()) codigos << codigo.AsString();
+    // The writer's filter: the code starts with the prefix (LIKE 'prefix%', letter case ignored).
+    auto conta = [&codigos](const QString& prefixo) {
+        return int(std::count_if(codigos.cbegin(), codigos.cend(),
+                                 [&](const QString& c) { return c.startsWith(prefixo, Qt::CaseInsensitive); }));
+    };
+    TContagemFamilias r;
+    for (const TDescricaoFamilia* f : familiasPresentes(conta)) {
+        int n = 0;
+        for (const TDescricaoTipo* tipo : f->tipos)
+            for (const TVarianteTipo& variante : tipo->variantes) n += conta(variante.prefixo);
+        if (f == &TProducaoBibliografica::Familia()) r.bibliografica = n;
+        else if (f == &TProducaoArtistica::Familia()) r.artistica = n;
+        else r.tecnica = n;
+    }
+    return r;
 }

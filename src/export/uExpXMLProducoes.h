@@ -166,3 +166,11 @@ private:
 
 // Every kind of every family, for tests and tools.
 std::vector<const TDescricaoFamilia*> FamiliasProducao();
+
+// How many productions of each family the delivery file of a saved session carries, walked
+// as the writers walk them (the session folder's production file); raises when the file is
+// missing or unreadable.
+struct TContagemFamilias {
+    int bibliografica = 0, tecnica = 0, artistica = 0;
+};
+TContagemFamilias ContaProducoesSessao(const QString& pastaSessao);

@@ -5,11 +5,13 @@
 #include "export/XsdValidation.h"
 #include "support/TestSupport.h"
 #include "platform/FileLock.h"
+#include "quorel-export/ResumoLote.h"
 #include "mail/MailTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QXmlStreamReader>
 
 #include <QDir>
 #include <QMap>
@@ -108,11 +110,20 @@ TEST_F(QuorelExport, TheSampleCvPassesAndItsDeliveryFileValidates)
 TEST_F(QuorelExport, WithoutTheProfessorsAnswersTheCheckStopsTheFile)
 {
     const QString xml = dir.filePath("entrega.xml");
+    const QString relatorio = dir.filePath("erros.htm");
     testsupport::writeFile(xml, "arquivo anterior");
-    EXPECT_EQ(executa({"--db", banco, "--out", xml, "--resume", "no"}), 1);
+    EXPECT_EQ(executa({"--db", banco, "--out", xml, "--resume", "no", "--errors", relatorio}), 3);
     EXPECT_TRUE(saida.contains(QString::fromUtf8("Produção Intelectual"))) << saida.toStdString();
     EXPECT_TRUE(saida.contains("Erro 16: ")) << saida.toStdString();
     EXPECT_EQ(testsupport::readFile(xml), QByteArray("arquivo anterior"));
+    // The same list as a page for the programme's secretary.
+    const QString html = QString::fromUtf8(testsupport::readFile(relatorio));
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">")) << html.left(300).toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("<h2>Produção Intelectual</h2>"))) << html.toStdString();
+    EXPECT_TRUE(html.contains("<li>Erro 16: ")) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Marília Conceição D&#39;Ávila Prates"))
+                || html.contains(QString::fromUtf8("Marília Conceição D'Ávila Prates")))
+        << html.left(600).toStdString();
 }
 
 TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
@@ -136,7 +147,7 @@ TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
 
     const QString xml = dir.filePath("entrega.xml");
     const QString relatorio = dir.filePath("erros.htm");
-    EXPECT_EQ(executa({"--session", sessao, "--out", xml, "--errors", relatorio}), 1) << erros.toStdString();
+    EXPECT_EQ(executa({"--session", sessao, "--out", xml, "--errors", relatorio}), 4) << erros.toStdString();
     EXPECT_FALSE(QFile::exists(xml));
     const QString html = QString::fromUtf8(testsupport::readFile(relatorio));
     EXPECT_TRUE(html.contains("&lt;vazio&gt;")) << html.left(400).toStdString();
@@ -150,20 +161,187 @@ TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
     EXPECT_TRUE(saida.contains("    Valor: <vazio>\n")) << saida.toStdString();
 }
 
-TEST_F(QuorelExport, ABatchReportsEachCv)
+// The cells of resumo.csv: UTF-8 with a byte-order mark, ';' between fields, quoted fields.
+QList<QStringList> leCsv(const QString& arquivo)
 {
-    const QString outro = dir.filePath("segundo.db");
-    ASSERT_TRUE(QFile::copy(banco, outro));
+    QByteArray bytes = testsupport::readFile(arquivo);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString texto = QString::fromUtf8(bytes.mid(3));
+    QList<QStringList> linhas;
+    QStringList atual;
+    QString celula;
+    bool aspas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (aspas) {
+            if (c == '"' && i + 1 < texto.size() && texto[i + 1] == '"') celula += '"', ++i;
+            else if (c == '"') aspas = false;
+            else celula += c;
+        } else if (c == '"') {
+            aspas = true;
+        } else if (c == ';') {
+            atual << celula;
+            celula.clear();
+        } else if (c == '\r') {
+        } else if (c == '\n') {
+            atual << celula;
+            linhas << atual;
+            atual.clear();
+            celula.clear();
+        } else {
+            celula += c;
+        }
+    }
+    return linhas;
+}
+
+TEST_F(QuorelExport, ACoordinatorsBatchSummarisesEveryCv)
+{
+    // The sample; the sample again in a folder of its own as cv.db; another professor (no
+    // earlier answers: the check stops the file) also named cv.db; a file that is no database.
+    QDir().mkpath(dir.filePath("a"));
+    QDir().mkpath(dir.filePath("b"));
+    const QString mesmo = dir.filePath("a/cv.db");
+    ASSERT_TRUE(QFile::copy(banco, mesmo));
+    const QString outro = dir.filePath("b/cv.db");
+    QProcess synth;
+    synth.start(testsupport::installRoot() + "/bin/cv-synth", {"-n", "5", "-p", "7", outro});
+    ASSERT_TRUE(synth.waitForFinished(60000));
+    ASSERT_EQ(synth.exitCode(), 0) << synth.readAllStandardError().toStdString();
     const QString quebrado = dir.filePath("quebrado.db");
     testsupport::writeFile(quebrado, QByteArray(4096, 'x'));
     const QString pasta = dir.filePath("saida");
-    EXPECT_EQ(executa({"--db", banco, "--db", quebrado, "--out-dir", pasta}), 1) << erros.toStdString();
-    EXPECT_TRUE(saida.contains(banco + "\tok")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(quebrado + "\tfalhou")) << saida.toStdString();
+    QDir().mkpath(pasta);
+    // A report an earlier batch left for the sample, which passes now.
+    testsupport::writeFile(pasta + "/exemplo_erros.htm", "antigo");
+
+    EXPECT_EQ(executa({"--db", banco, "--db", mesmo, "--db", outro, "--db", quebrado, "--out-dir", pasta, "--jobs", "2"}), 1)
+        << erros.toStdString();
+    // Named as --help says: the database's name, -2 for the second cv.db.
     EXPECT_TRUE(QFile::exists(pasta + "/exemplo.xml"));
+    EXPECT_FALSE(QFile::exists(pasta + "/exemplo_erros.htm"));
+    EXPECT_TRUE(QFile::exists(pasta + "/cv.xml"));
+    EXPECT_FALSE(QFile::exists(pasta + "/cv-2.xml"));
+    EXPECT_TRUE(QFile::exists(pasta + "/cv-2_erros.htm"));
     EXPECT_FALSE(QFile::exists(pasta + "/quebrado.xml"));
-    EXPECT_EQ(executa({"--db", banco, "--db", outro, "--out-dir", pasta}), 0) << erros.toStdString();
-    EXPECT_TRUE(QFile::exists(pasta + "/segundo.xml"));
+    EXPECT_EQ(testsupport::readFile(pasta + "/exemplo.xml"), testsupport::readFile(pasta + "/cv.xml"));
+    EXPECT_TRUE(xsd::validateDeliveryFile(pasta + "/exemplo.xml").isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(pasta + "/cv-2_erros.htm")).contains("<li>Erro "));
+
+    const QList<QStringList> csv = leCsv(pasta + "/resumo.csv");
+    ASSERT_EQ(csv.size(), 5);
+    const QStringList cabecalho = csv[0];
+    auto celula = [&](int linha, const char* coluna) {
+        const qsizetype i = cabecalho.indexOf(QString::fromUtf8(coluna));
+        EXPECT_GE(i, 0) << coluna;
+        return i < 0 ? QString() : csv[linha].value(i);
+    };
+    for (int l = 1; l <= 4; ++l) ASSERT_EQ(csv[l].size(), cabecalho.size()) << l;
+    // In the order given, whatever order they ended in.
+    EXPECT_EQ(celula(1, "Banco de dados"), banco);
+    EXPECT_EQ(celula(2, "Banco de dados"), mesmo);
+    EXPECT_EQ(celula(3, "Banco de dados"), outro);
+    EXPECT_EQ(celula(4, "Banco de dados"), quebrado);
+    EXPECT_EQ(celula(1, "Professor"), QString::fromUtf8("Marília Conceição D'Ávila Prates"));
+    EXPECT_EQ(celula(1, "Currículo"), "7730512946813827");
+    EXPECT_TRUE(celula(1, "Programa").contains("31004016002P7")) << celula(1, "Programa").toStdString();
+    EXPECT_EQ(celula(1, "Ano-base"), "2003");
+    EXPECT_EQ(celula(1, "Resultado"), "arquivo gravado");
+    // What the delivery file carries.
+    const QByteArray xml = testsupport::readFile(pasta + "/exemplo.xml");
+    // Children of each family element and co-author elements, as a reader of the file sees them.
+    QMap<QString, int> filhos, nomes;
+    {
+        QXmlStreamReader leitor(xml);
+        QStringList caminho;
+        while (!leitor.atEnd()) {
+            leitor.readNext();
+            if (leitor.isStartElement()) {
+                if (!caminho.isEmpty()) ++filhos[caminho.last()];
+                caminho << leitor.name().toString();
+                ++nomes[caminho.last()];
+            } else if (leitor.isEndElement()) {
+                caminho.removeLast();
+            }
+        }
+        ASSERT_FALSE(leitor.hasError()) << leitor.errorString().toStdString();
+    }
+    auto elementos = [&](const char* pai) { return filhos.value(QString::fromLatin1(pai)); };
+    EXPECT_EQ(celula(1, "Bibliográfica"), QString::number(elementos("bibliografica")));
+    EXPECT_EQ(celula(1, "Técnica"), QString::number(elementos("tecnica")));
+    EXPECT_EQ(celula(1, "Artística"), QString::number(elementos("artistica")));
+    EXPECT_EQ(celula(1, "Coautores"), QString::number(nomes.value("co_autores")));
+    EXPECT_NE(celula(1, "Bibliográfica"), "0");
+    EXPECT_EQ(celula(1, "Erros"), "0");
+    EXPECT_EQ(celula(1, "Arquivo de entrega"), "exemplo.xml");
+    EXPECT_EQ(celula(1, "Relatório de erros"), "");
+    EXPECT_EQ(celula(2, "Arquivo de entrega"), "cv.xml");
+    EXPECT_EQ(celula(3, "Professor"), QString::fromUtf8("Docente Sintético P0007"));
+    EXPECT_EQ(celula(3, "Resultado"), QString::fromUtf8("erros na verificação"));
+    EXPECT_GT(celula(3, "Erros").toInt(), 0);
+    EXPECT_EQ(celula(3, "Arquivo de entrega"), "");
+    EXPECT_EQ(celula(3, "Relatório de erros"), "cv-2_erros.htm");
+    EXPECT_EQ(celula(4, "Resultado"), "falha");
+    EXPECT_FALSE(celula(4, "Observação").isEmpty());
+    EXPECT_EQ(celula(4, "Professor"), "");
+
+    const QString html = QString::fromUtf8(testsupport::readFile(pasta + "/resumo.html"));
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+    EXPECT_TRUE(html.contains("<a href=\"exemplo.xml\">exemplo.xml</a>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<a href=\"cv-2_erros.htm\">cv-2_erros.htm</a>")) << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8("Docente Sintético P0007")));
+    // The same table on the terminal; the check's own list of the CV that failed it.
+    const QStringList tabela = saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(tabela.size(), 5) << saida.toStdString();
+    EXPECT_TRUE(tabela[0].startsWith("Banco de dados ")) << saida.toStdString();
+    EXPECT_EQ(tabela[0].simplified(), lote::Colunas().join(' '));
+    const QStringList ordem{banco, mesmo, outro, quebrado};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(tabela[i + 1].startsWith(ordem[i] + ' ')) << tabela[i + 1].toStdString();
+    EXPECT_TRUE(saida.contains("cv-2_erros.htm"));
+    EXPECT_TRUE(erros.contains(outro + QString::fromUtf8(": erros na verificação"))) << erros.toStdString();
+    EXPECT_TRUE(erros.contains("        Erro ")) << erros.toStdString();
+
+    // Every file written: 0. The sample and the professor without answers: 3.
+    EXPECT_EQ(executa({"--db", banco, "--db", mesmo, "--out-dir", pasta}), 0) << erros.toStdString();
+    EXPECT_EQ(executa({"--db", banco, "--db", outro, "--out-dir", pasta, "--jobs", "1"}), 3) << erros.toStdString();
+    // One --db with --out-dir is a batch of one.
+    QDir(pasta).removeRecursively();
+    EXPECT_EQ(executa({"--db", banco, "--out-dir", pasta}), 0) << erros.toStdString();
+    EXPECT_TRUE(QFile::exists(pasta + "/exemplo.xml"));
+    EXPECT_EQ(leCsv(pasta + "/resumo.csv").size(), 2);
+}
+
+QString estado(const QString& banco, const QString& tabelas);
+
+TEST_F(QuorelExport, WhatABatchCannotHonourIsRefusedBeforeAnyWork)
+{
+    const QString outro = dir.filePath("outro.db");
+    ASSERT_TRUE(QFile::copy(banco, outro));
+    const QString pasta = dir.filePath("saida");
+    const QString antes = estado(banco, modulo + "/Tabelas");
+    const struct {
+        QStringList args;
+        const char* mensagem;
+    } casos[] = {
+        {{"--errors", dir.filePath("e.htm")}, "A opção --errors é para um currículo só"},
+        {{"--out", dir.filePath("x.xml")}, "A opção --out é para um currículo só"},
+        {{"--report", dir.filePath("r.htm")}, "A opção --report é para um currículo só"},
+        {{"--pdf", dir.filePath("r.pdf")}, "A opção --pdf é para um currículo só"},
+        {{"--cv", "7730512946813827"}, "A opção --cv é para um currículo só"},
+        {{"--keep-session"}, "A opção --keep-session é para um currículo só"},
+        {{"--db", dir.filePath("./exemplo.db")}, "foi indicado mais de uma vez"},
+        {{"--jobs", "0"}, "--jobs: 0"},
+        {{"--jobs", "dois"}, "--jobs: dois"},
+        {{"--out-dir", modulo + "/Tabelas"}, "pasta de trabalho da sessão"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(executa(QStringList{"--db", banco, "--db", outro, "--out-dir", pasta} + c.args), 2) << erros.toStdString();
+        EXPECT_TRUE(erros.contains(QString::fromUtf8(c.mensagem))) << erros.toStdString();
+        EXPECT_FALSE(erros.contains("[1/")) << erros.toStdString();
+        EXPECT_EQ(estado(banco, modulo + "/Tabelas"), antes);
+    }
+    EXPECT_FALSE(QFile::exists(pasta + "/resumo.csv"));
 }
 
 TEST_F(QuorelExport, BadArgumentsAreRefused)
@@ -174,6 +352,12 @@ TEST_F(QuorelExport, BadArgumentsAreRefused)
     EXPECT_TRUE(erros.contains(QString::fromUtf8("não existe"))) << erros.toStdString();
     EXPECT_EQ(executa({"--help"}), 0);
     EXPECT_TRUE(saida.contains("--session")) << saida.toStdString();
+    // How the batch names its files, and every exit status.
+    for (const char* trecho : {"<nome>.xml", "<nome>_erros.htm", "resumo.html", "resumo.csv", "cv-2.xml", "--jobs",
+                               "0 arquivo gravado", "1 falha", "2 argumentos inválidos", "3 a verificação encontrou erros",
+                               "4 erros de valor", "5 arquivo gravado, mas o e-mail não foi enviado"})
+        EXPECT_TRUE(saida.contains(QString::fromUtf8(trecho))) << trecho;
+    EXPECT_EQ(executa({"--db", banco, "--no-such-option"}), 2);
 }
 
 // Everything the tool could harm: the CV's bytes and the tables folder (its files and their
@@ -252,7 +436,7 @@ TEST_F(QuorelExport, ACvWithoutDatesOrNumbersExportsWithoutInternalTypeErrors)
     for (const QString& c : comandos) sqlite3_exec(db, c.toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const int r = executa({"--db", banco, "--out", dir.filePath("vazio.xml")});
-    EXPECT_TRUE(r == 0 || r == 1) << erros.toStdString();
+    EXPECT_TRUE(r == 0 || r == 3 || r == 4) << r << erros.toStdString();
     EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipo incompatível"))) << erros.toStdString();
     EXPECT_FALSE(erros.contains(QString::fromUtf8("Tipos incompatíveis"))) << erros.toStdString();
 }
@@ -315,7 +499,7 @@ TEST_F(QuorelExport, RunsOfDifferentSessionsShareTheInstallationWithoutHarm)
 TEST_F(QuorelExport, NotResumingKeepsTheEarlierBackupAside)
 {
     const QByteArray backup = testsupport::readFile(modulo + "/Tabelas/" + kBackup);
-    EXPECT_EQ(executa({"--db", banco, "--out", dir.filePath("x.xml"), "--resume", "no"}), 1);
+    EXPECT_EQ(executa({"--db", banco, "--out", dir.filePath("x.xml"), "--resume", "no"}), 3);
     const QStringList guardadas = QDir(modulo + "/Tabelas").entryList({kBackup + ".anterior-*"}, QDir::Files);
     ASSERT_EQ(guardadas.size(), 1);
     EXPECT_EQ(testsupport::readFile(modulo + "/Tabelas/" + guardadas.first()), backup);
@@ -348,10 +532,13 @@ TEST_F(QuorelExport, TheFileCanBeMailedToTheProgramme)
 
     // A server that refuses the connection: the file stays, the failure is reported.
     ClosedPort fechada;
+    QFile::remove(xml);
     EXPECT_EQ(executa({"--db", banco, "--out", xml, "--mail-to", "coordenacao@ppgcc.example.br", "--mail-from",
                        "marilia.prates@ufvan.example.br", "--smtp", QString("[127.0.0.1]:%1").arg(fechada.port())}),
-              1);
+              5);
     EXPECT_TRUE(QFile::exists(xml));
+    // The session closed as on success: the professor's answers are kept.
+    EXPECT_TRUE(erros.contains(QString::fromUtf8("Sessão guardada em"))) << erros.toStdString();
     EXPECT_TRUE(erros.contains(QString::fromUtf8("Erro: Não foi possível conectar ao servidor de e-mail 127.0.0.1 (porta %1)")
                                    .arg(fechada.port())))
         << erros.toStdString();
