@@ -2,6 +2,7 @@
 #include "components/utkvButton.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
@@ -59,12 +61,58 @@ bool simNao(const QString& v, bool* ok)
     return t == QLatin1String("S");
 }
 
-// The control of that name inside the window (the window itself does not count).
+// The control of that name inside the window (the window itself does not count). Several
+// grids of a paged window have children of the same name (their row bars, their new-item
+// bars): the one the person sees is meant.
 QWidget* controleDe(QWidget* janela, const QString& nome)
 {
-    for (QWidget* w : janela->findChildren<QWidget*>())
-        if (w->window() == janela && w->objectName().compare(nome, Qt::CaseInsensitive) == 0) return w;
-    return nullptr;
+    QWidget* primeiro = nullptr;
+    for (QWidget* w : janela->findChildren<QWidget*>()) {
+        if (w->window() != janela || w->objectName().compare(nome, Qt::CaseInsensitive) != 0) continue;
+        if (w->isVisible()) return w;
+        if (!primeiro) primeiro = w;
+    }
+    return primeiro;
+}
+
+// A row of a list or grid: its number, or the first row that shows the text in a column.
+int linhaDe(QAbstractItemModel* m, const QString& valor)
+{
+    bool ok;
+    const int n = valor.trimmed().toInt(&ok);
+    if (ok) return n >= 0 && n < m->rowCount() ? n : -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data(Qt::DisplayRole).toString().trimmed().compare(valor.trimmed(), Qt::CaseInsensitive) == 0)
+                return r;
+    return -1;
+}
+
+// "row" makes the row current; "row | column title | value" types the value into that cell.
+bool defineGrade(QAbstractItemView* v, const QString& valor, QString* erro)
+{
+    auto falha = [&](const QString& t) { if (erro) *erro = t; return false; };
+    QAbstractItemModel* m = v->model();
+    if (!m) return falha(QStringLiteral("lista sem dados"));
+    const QStringList partes = valor.split(QLatin1Char('|'));
+    if (partes.size() != 1 && partes.size() != 3) return falha(QStringLiteral("use linha ou linha|coluna|valor: ") + valor);
+    const int linha = linhaDe(m, partes[0]);
+    if (linha < 0) return falha(QStringLiteral("linha não encontrada: ") + partes[0].trimmed());
+    int coluna = -1;
+    if (partes.size() == 3) {
+        for (int c = 0; c < m->columnCount() && coluna < 0; ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().compare(partes[1].trimmed(), Qt::CaseInsensitive) == 0) coluna = c;
+        if (coluna < 0) return falha(QStringLiteral("coluna não encontrada: ") + partes[1].trimmed());
+    } else {
+        for (int c = 0; c < m->columnCount() && coluna < 0; ++c)
+            if (auto* t = qobject_cast<QTableView*>(v); !t || !t->isColumnHidden(c)) coluna = c;
+    }
+    const QModelIndex i = m->index(linha, qMax(coluna, 0));
+    v->setCurrentIndex(i);
+    v->scrollTo(i);
+    if (partes.size() == 3 && !m->setData(i, partes[2].trimmed(), Qt::EditRole))
+        return falha(QStringLiteral("valor recusado: ") + partes[2].trimmed());
+    return true;
 }
 
 bool define(QWidget* c, const QString& valor, QString* erro)
@@ -136,6 +184,7 @@ bool define(QWidget* c, const QString& valor, QString* erro)
         te->setPlainText(valor);
         return true;
     }
+    if (auto* v = qobject_cast<QAbstractItemView*>(c)) return defineGrade(v, valor, erro);
     auto pagina = [&](int n, auto paginaEm) -> int {
         bool ok;
         const int i = valor.trimmed().toInt(&ok);

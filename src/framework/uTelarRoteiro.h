@@ -25,7 +25,10 @@
 // editable combo takes the text when no item has it), spin boxes take the number, date
 // edits a date dd/MM/yyyy, check boxes and radio buttons "S" or "N" (clicked when the state
 // changes), memos the text, page controls (QTabWidget, QStackedWidget) a page index or a
-// page's objectName; any other control its user property (e.g. a step tree's ItemIndex).
+// page's objectName; lists and grids a row (its number, or the text one of its cells shows)
+// that becomes the current row, or "row | column title | value" that is typed into that cell;
+// any other control its user property (e.g. a step tree's ItemIndex). When several controls
+// have the name (the row bars of a paged window's grids), the visible one is meant.
 // "clica" presses a button (TtkvButton, push, tool, check or radio button) or clicks the
 // centre of any other control. A file dialog named as its own control takes "define" with
 // the file's name and accepts it ("janela dlgSalvar define dlgSalvar /tmp/x.xml"). A hidden or disabled control is not acted on: a person could

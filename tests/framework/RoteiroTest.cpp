@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +117,42 @@ TEST(Roteiro, DefineActsOnEachKindOfControl)
     TAcaoRoteiro b{w.objectName(), TAcaoRoteiro::Clica, "btnConfirma", "", 1};
     EXPECT_FALSE(AplicaAcaoRoteiro(&w, b));
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST(Roteiro, GridsTakeARowOrACellAndTheVisibleOfTwoNamesakesIsMeant)
+{
+    AmbienteTeste amb;
+    TfTesteEdicao w;
+    auto* paginas = new QStackedWidget(w.pnlLocalJanelas);
+    QStandardItemModel modelo(3, 2);
+    modelo.setHorizontalHeaderLabels({"Nome", "Documento"});
+    const char* nomes[] = {"Ana", "Bruno", "Carla"};
+    for (int r = 0; r < 3; ++r) modelo.setItem(r, 0, new QStandardItem(QString::fromLatin1(nomes[r])));
+    QTableView* grades[2];
+    for (int i = 0; i < 2; ++i) {
+        grades[i] = new QTableView(paginas);
+        grades[i]->setObjectName("grdLista");
+        grades[i]->setModel(&modelo);
+        paginas->addWidget(grades[i]);
+    }
+    paginas->setCurrentIndex(1);
+    w.pnlLocalJanelas->layout()->addWidget(paginas);
+    w.show();
+    struct Caso { const char* valor; bool ok; int linha; };
+    const Caso casos[] = {{"2", true, 2},            // a row number
+                          {"bruno", true, 1},        // the row that shows the text, any case
+                          {"Bruno | Documento | 123", true, 1},
+                          {"Daniel", false, 1},
+                          {"Ana | Telefone | 9", false, 1},
+                          {"Ana | Documento", false, 1}};
+    for (const Caso& c : casos) {
+        TAcaoRoteiro a{w.objectName(), TAcaoRoteiro::Define, "grdLista", QString::fromUtf8(c.valor), 1};
+        QString erro;
+        EXPECT_EQ(AplicaAcaoRoteiro(&w, a, &erro), c.ok) << c.valor;
+        EXPECT_EQ(grades[1]->currentIndex().row(), c.linha) << c.valor;
+        EXPECT_FALSE(grades[0]->currentIndex().isValid()) << c.valor;   // the hidden namesake
+    }
+    EXPECT_EQ(modelo.item(1, 1)->text(), "123");
 }
 
 TEST(Roteiro, AModalWindowRunsItsScriptAndEndsWithoutAPerson)

@@ -83,6 +83,49 @@ protected:
         return l.join('\n') + '\n';
     }
 
+    // The same walk, with the professor's choices on the pages of other activities,
+    // production and co-authors: a new activity classified by the institution chooser (a
+    // graduate programme: the programme's own course), an article unticked in the selection
+    // window, the edition of a work in proceedings typed in its dialog, and a co-author's
+    // document typed in the grid.
+    QString roteiroComEscolhas(const QString& arquivo) const
+    {
+        QStringList l = roteiro(arquivo).split('\n');
+        const int primeiraProxima = int(l.indexOf("janela fDexPrincipal clica btnProxima"));
+        QStringList escolhas = {
+            "janela fDexPrincipal clica btnProxima",
+            "janela fDexPrincipal clica btnProxima",
+            "# Outras Atuações",
+            "janela fDexPrincipal clica btnNovoItem",
+            "janela fDexPrincipal clica btnInstituicaoOutraAtuacao",
+            QString::fromUtf8("6 Esta atuação é em um Programa de Pós-graduação"),
+            "janela fDexPrincipal define edtAtividade Pesquisa",
+            "janela fDexPrincipal clica btnPostOutraAtuacao",
+            "janela fDexPrincipal clica btnProxima",
+            QString::fromUtf8("# Produção Selecionada: an article unticked, then an edition typed"),
+            "janela fDexPrincipal clica btnNovoItem",
+            "janela fDexGridProducaoCeT define grdVisual " + QString::fromUtf8(kArtigoDesmarcado),
+            "janela fDexGridProducaoCeT clica btnBarraLinha",
+            "janela fDexGridProducaoCeT clica btnConfirma",
+            "janela fDexPrincipal define grdProducaoCT " + QString::fromUtf8(kTrabalhoAnais),
+            "janela fDexPrincipal clica btnBarraLinha",
+            "janela fDexEdicaoEvento define edtEdicaoEvento XXI",
+            "janela fDexEdicaoEvento clica btnConfirma",
+            "janela fDexPrincipal clica btnProxima",
+            "# Dados Autores",
+            QString::fromUtf8("janela fDexPrincipal define grdOutrosAutores Beatriz Lemos Guimarães | Documento | 52998224725"),
+            "janela fDexPrincipal clica btnProxima",
+        };
+        // The five plain "A&vançar" are replaced by these steps.
+        for (int i = 0; i < 5; ++i) l.removeAt(primeiraProxima);
+        for (int i = 0; i < escolhas.size(); ++i) l.insert(primeiraProxima + i, escolhas[i]);
+        return l.join('\n');
+    }
+
+    static constexpr const char* kArtigoDesmarcado = "Learning-based query routing in mobile peer-to-peer databases";
+    static constexpr const char* kTrabalhoAnais =
+        "Um protocolo de sincronização para dispositivos móveis com conectividade intermitente";
+
     int executa(const QString& respostas, int esperaMs = 300000)
     {
         const QString arquivo = dir.filePath("respostas.txt");
@@ -191,6 +234,45 @@ TEST_F(HostAssistente, TheMenuEntryLeadsToAValidFileItsMailAndTheBackupAndASecon
     ASSERT_EQ(executa(roteiro(segundo)), 0) << erros.toStdString();
     verificaEntrega(segundo, 2);
     EXPECT_EQ(edicoes(*doBackup("Producao_EdicaoAnais")), respondidas);
+    EXPECT_EQ(testsupport::readFile(segundo), testsupport::readFile(primeiro));
+}
+
+// The professor's choices on the pages reach the delivery file, and the next session, which
+// resumes from the backup without touching those pages, shows them again.
+TEST_F(HostAssistente, ChoicesOnThePagesReachTheFileAndComeBackInTheNextSession)
+{
+    amostra();
+    auto verificaEscolhas = [&](const QString& arquivo) {
+        const QString xml = QString::fromLatin1(testsupport::readFile(arquivo));   // ISO-8859-1
+        // The activity classified as the programme itself (local 1), research (2), Tocantins.
+        EXPECT_TRUE(xml.contains(QString::fromUtf8("<outra_atuacao id_local_atividade=\"1\" id_tipo_atividade=\"2\" "
+                                                   "id_uf=\"TO\" comentario=\"UFVAN - ")))
+            << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QString::fromUtf8("Mesma Instituição, Mesmo curso")));
+        // The article unticked is not sent; the work in proceedings carries the edition.
+        EXPECT_FALSE(xml.contains(QString::fromUtf8(kArtigoDesmarcado)));
+        const int anais = int(xml.indexOf(QString::fromUtf8(kTrabalhoAnais)));
+        ASSERT_GE(anais, 0);
+        const int fim = int(xml.indexOf('>', anais));
+        EXPECT_TRUE(xml.mid(anais, fim - anais).contains("edicao_evento=\"XXI\"")) << xml.mid(anais, fim - anais).toStdString();
+        // The co-author's document.
+        EXPECT_TRUE(xml.contains(QString::fromUtf8("nome=\"Beatriz Lemos Guimarães\"")));
+        const int autor = int(xml.indexOf(QString::fromUtf8("nome=\"Beatriz Lemos Guimarães\"")));
+        const int fimAutor = int(xml.indexOf('>', autor));
+        EXPECT_TRUE(xml.mid(autor, fimAutor - autor).contains("documento=\"52998224725\" pais=\"BR\""))
+            << xml.mid(autor, fimAutor - autor).toStdString();
+    };
+
+    const QString primeiro = dir.filePath("entrega-escolhas.xml");
+    ASSERT_EQ(executa(roteiroComEscolhas(primeiro)), 0) << erros.toStdString();
+    verificaEntrega(primeiro, 1);
+    verificaEscolhas(primeiro);
+
+    // The next session walks the pages without a change: everything comes back from the backup.
+    const QString segundo = dir.filePath("entrega-escolhas-2.xml");
+    ASSERT_EQ(executa(roteiro(segundo)), 0) << erros.toStdString();
+    verificaEntrega(segundo, 2);
+    verificaEscolhas(segundo);
     EXPECT_EQ(testsupport::readFile(segundo), testsupport::readFile(primeiro));
 }
 
