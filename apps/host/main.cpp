@@ -1,6 +1,7 @@
 // vitrum-host: a small stand-in of the CV program that hosts the plug-in modules.
 #include "HostModules.h"
 #include "HostWindow.h"
+#include "platform/InstallLayout.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,12 +12,6 @@
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
-
-static QString installRoot()
-{
-    // bin/vitrum-host inside the installation root
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/..");
-}
 
 static void err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
 
@@ -44,11 +39,11 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Vitrum: programa de currículos (substituto para desenvolvimento) que carrega os módulos."));
     p.addHelpOption();
-    const QString raiz = QDir::cleanPath(installRoot());
-    QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite)."), QStringLiteral("arquivo"),
-                          raiz + QStringLiteral("/Curriculos/exemplo.db"));
+    // The installation this program belongs to: the build tree's or a system package's.
+    const plat::InstallPaths instalacao = plat::installPaths();
+    QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite)."), QStringLiteral("arquivo"));
     QCommandLineOption modulos({QStringLiteral("modules")}, QStringLiteral("Pasta dos módulos."), QStringLiteral("pasta"),
-                               raiz + QStringLiteral("/Modulos"));
+                               instalacao.modules);
     QCommandLineOption cv({QStringLiteral("cv")}, QStringLiteral("Identificador do currículo aberto (padrão: o do banco)."), QStringLiteral("id"));
     QCommandLineOption lista({QStringLiteral("list")}, QStringLiteral("Lista o caminho de menu e a descrição de cada módulo e sai."));
     QCommandLineOption run({QStringLiteral("run")}, QStringLiteral("Executa a entrada de menu indicada sem interação e sai."), QStringLiteral("menu"));
@@ -65,7 +60,7 @@ int main(int argc, char** argv)
     HostModules host;
     if (p.isSet(cv)) host.answers.cvIdentifier = p.value(cv);
     if (p.isSet(verificacao)) host.answers.checkAnswer = p.value(verificacao).toInt();
-    const QString erroDb = host.openDatabase(p.value(db));
+    const QString erroDb = host.openDatabase(p.isSet(db) ? p.value(db) : plat::sampleCv(instalacao));
     if (!erroDb.isEmpty()) err(erroDb);
     host.loadModules(p.value(modulos));
     for (const QString& e : host.errors()) err(QStringLiteral("Módulo não carregado: ") + e);

@@ -17,6 +17,7 @@
 #include "environment/uDexGlobal.h"
 #include "platform/Exceptions.h"
 #include "platform/FileOps.h"
+#include "platform/InstallLayout.h"
 #include "validation/uDexDataModuloErrosAvisos.h"
 #include "viewer/uNrvDocumentoPagina.h"
 #include "viewer/unrvCPViewerDMPrincipal.h"
@@ -49,11 +50,6 @@ TLinhaResumo g_resumo;
 void linha(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
 void etapa(int n, int total, const QString& s) { linha(QStringLiteral("[%1/%2] %3").arg(n).arg(total).arg(s)); }
 
-QString raizInstalacao()
-{
-    return QDir::cleanPath(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath()
-                           + QStringLiteral("/.."));
-}
 
 // One text value of a query with bound parameters; empty when there is no row.
 QStringList consulta(sqlite3* db, const char* sql, const QStringList& params, int colunas)
@@ -132,6 +128,7 @@ DEX_DECLARE_EXCEPTION(EArgumentoInvalido, plat::Exception)
 
 struct Opcoes {
     QString banco, cv, instituicao, curso, ano, sessao, saida, erros, relatorio, pdf, modulo;
+    QString tabelas;   // the tables folder the run works in
     bool retomar = true;
     bool manterSessao = false;
     int esperaSessaoMs = kEsperaSessaoMs;
@@ -498,7 +495,7 @@ int executaLote(const Opcoes& o, const Lote& l)
     QStringList saidas{pasta + QLatin1Char('/') + QLatin1String(kResumoHtml), pasta + QLatin1Char('/') + QLatin1String(kResumoCsv)};
     for (const QString& n : nomes)
         saidas << pasta + QLatin1Char('/') + ArquivoEntrega(n) << pasta + QLatin1Char('/') + ArquivoErros(n);
-    const QString conflito = ConflitoSaidas(saidas, l.bancos, {o.modulo + QStringLiteral("/Tabelas")});
+    const QString conflito = ConflitoSaidas(saidas, l.bancos, {o.tabelas});
     if (!conflito.isEmpty()) {
         linha(conflito);
         return SaidaArgumentos;
@@ -604,7 +601,8 @@ int main(int argc, char** argv)
         "4 erros de valor; 5 arquivo gravado, mas o e-mail não foi enviado. Num lote: 0 quando todos os arquivos\n"
         "foram gravados, 1 quando algum currículo falhou, senão 3 quando algum teve erros na verificação, senão 4."));
     p.addHelpOption();
-    const QString raiz = raizInstalacao();
+    // The installation this program belongs to: the build tree's or a system package's.
+    const plat::InstallPaths instalacao = plat::installPaths();
     QCommandLineOption db({QStringLiteral("db")}, QStringLiteral("Banco de dados do currículo (SQLite); pode repetir."), QStringLiteral("arquivo"));
     QCommandLineOption cv({QStringLiteral("cv")}, QStringLiteral("Identificador do currículo (padrão: o primeiro do banco)."), QStringLiteral("id"));
     QCommandLineOption inst({QStringLiteral("institution")}, QStringLiteral("Código da instituição (padrão: a da atuação no programa)."), QStringLiteral("código"));
@@ -624,7 +622,7 @@ int main(int argc, char** argv)
     QCommandLineOption pdf({QStringLiteral("pdf")}, QStringLiteral("Grava também o relatório em PDF."), QStringLiteral("arquivo"));
     QCommandLineOption retomar({QStringLiteral("resume")}, QStringLiteral("Retomar a sessão anterior, se houver: yes ou no (padrão: yes)."), QStringLiteral("yes|no"), QStringLiteral("yes"));
     QCommandLineOption modulo({QStringLiteral("module-dir")}, QStringLiteral("Pasta do módulo (tabelas da instalação)."), QStringLiteral("pasta"),
-                              raiz + QStringLiteral("/Modulos/ProQuorelProfessor"));
+                              instalacao.modules + QStringLiteral("/ProQuorelProfessor"));
     QCommandLineOption espera({QStringLiteral("wait")},
                               QStringLiteral("Segundos de espera por uma sessão aberta em outro programa (padrão: 10)."),
                               QStringLiteral("segundos"), QStringLiteral("10"));
@@ -657,6 +655,9 @@ int main(int argc, char** argv)
     o.relatorio = p.value(relatorio);
     o.pdf = p.value(pdf);
     o.modulo = QFileInfo(p.value(modulo)).absoluteFilePath();
+    // The module's folders as a run computes them: its tables folder may be the user's copy.
+    IniciaAmbiente(QStringLiteral("Vitrum"), o.modulo + QStringLiteral("/libProQuorelProfessor.so"));
+    o.tabelas = Ambiente().pastaGravacao + QStringLiteral("Tabelas");
     o.retomar = p.value(retomar).compare(QStringLiteral("no"), Qt::CaseInsensitive) != 0;
     o.manterSessao = p.isSet(manter);
     {
@@ -713,7 +714,15 @@ int main(int argc, char** argv)
     }
     QStringList bancos = p.values(db);
     const bool emLote = bancos.size() > 1 || (!bancos.isEmpty() && p.isSet(pastaSaida) && !p.isSet(saida));
-    if (bancos.isEmpty() && o.sessao.isEmpty()) bancos << raiz + QStringLiteral("/Curriculos/exemplo.db");
+    if (bancos.isEmpty() && o.sessao.isEmpty()) {
+        const QString exemplo = plat::sampleCv(instalacao);
+        if (exemplo.isEmpty()) {
+            linha(QStringLiteral("O currículo de exemplo da instalação (%1) não pôde ser copiado para %2; indique um com --db.")
+                      .arg(instalacao.cvs + QStringLiteral("/exemplo.db"), plat::userDataFolder()));
+            return SaidaFalha;
+        }
+        bancos << exemplo;
+    }
     const QString pasta = p.value(pastaSaida).isEmpty() ? QDir::currentPath() : p.value(pastaSaida);
 
     if (emLote && correio) {
@@ -750,7 +759,7 @@ int main(int argc, char** argv)
         QStringList entradas = bancos;
         if (!o.sessao.isEmpty()) entradas << o.sessao;
         const QString conflito = ConflitoSaidas({o.saida, o.erros, o.relatorio, o.pdf, p.value(resumo)}, entradas,
-                                                {o.sessao, o.modulo + QStringLiteral("/Tabelas")});
+                                                {o.sessao, o.tabelas});
         if (!conflito.isEmpty()) {
             linha(conflito);
             return SaidaArgumentos;

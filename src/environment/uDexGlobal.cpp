@@ -4,6 +4,7 @@
 #include "components/utkvGeral.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
+#include "platform/InstallLayout.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,12 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QSysInfo>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
+#include <cstdio>
 #include <dlfcn.h>
 #include <netdb.h>
 #include <arpa/inet.h>
@@ -269,14 +273,26 @@ void IniciaAmbiente(const QString& chaveProduto, const QString& caminhoBibliotec
     a.chaveModuloInterVitrum = a.chaveModulo + QStringLiteral("\\InterVitrum");
 
     a.pastaModulo = plat::withSlash(QFileInfo(a.caminhoBiblioteca).absolutePath());
-    a.pastaTrabalho = a.pastaModulo + QStringLiteral("Trabalho/");
-    a.pastaConfiguracoes = a.pastaModulo + QStringLiteral("Configuracoes/");
+    a.pastaDadosInstalacao = plat::moduleDataFolder(a.pastaModulo);
+    const bool noLugar = !plat::isSystemInstall(a.pastaModulo) && plat::folderWritable(a.pastaDadosInstalacao + QStringLiteral("Tabelas"));
+    a.pastaGravacao = noLugar ? a.pastaDadosInstalacao : plat::userDataFolder() + a.nomeModulo + QLatin1Char('/');
+    a.pastaOriginais = a.pastaDadosInstalacao + QStringLiteral("Tabelas/Originais/");
+    a.pastaTrabalho = a.pastaGravacao + QStringLiteral("Trabalho/");
+    a.pastaConfiguracoes = a.pastaDadosInstalacao + QStringLiteral("Configuracoes/");
+    if (!noLugar) {
+        // The configuration files are written too (the tips' choices): the user's own copy.
+        try {
+            a.pastaConfiguracoes = SemeiaPastaUsuario(a.pastaGravacao + QStringLiteral("Configuracoes"), {a.pastaConfiguracoes});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", plat::exceptionText(e).toUtf8().constData());
+        }
+    }
     a.pastaBibliotecas = a.pastaModulo + QStringLiteral("Bibliotecas/");
-    a.pastaImagens = a.pastaModulo + QStringLiteral("Imagens/");
-    a.pastaBaseDados = a.pastaModulo + QStringLiteral("BaseDados/");
-    a.pastaBackup = a.pastaModulo + QStringLiteral("Backup/");
-    a.pastaExportacao = a.pastaModulo + QStringLiteral("Exportacao/");
-    a.pastaHelp = a.pastaModulo + QStringLiteral("Help/");
+    a.pastaImagens = a.pastaDadosInstalacao + QStringLiteral("Imagens/");
+    a.pastaBaseDados = a.pastaGravacao + QStringLiteral("BaseDados/");
+    a.pastaBackup = a.pastaGravacao + QStringLiteral("Backup/");
+    a.pastaExportacao = a.pastaGravacao + QStringLiteral("Exportacao/");
+    a.pastaHelp = a.pastaDadosInstalacao + QStringLiteral("Help/");
 
     const QString dirInterVitrum = LeRegistro(a.chaveConfigInterVitrum, QStringLiteral("DiretorioInstalacao"), trString).toString();
     if (!dirInterVitrum.isEmpty()) {
@@ -285,7 +301,7 @@ void IniciaAmbiente(const QString& chaveProduto, const QString& caminhoBibliotec
     }
     // Without a registered installation folder the common files are the module's own.
     const QString dirProduto = LeRegistro(a.chaveRaizProduto, QStringLiteral("DiretorioInstalacao"), trString).toString();
-    a.pastaArquivosComuns = dirProduto.isEmpty() ? a.pastaModulo
+    a.pastaArquivosComuns = dirProduto.isEmpty() ? a.pastaDadosInstalacao
                                                  : plat::withSlash(expande(dirProduto + QStringLiteral("/Arquivos Comuns")));
     a.pastaBibliotecasComuns = a.pastaArquivosComuns + QStringLiteral("Bibliotecas/");
     a.pastaImagensComuns = a.pastaArquivosComuns + QStringLiteral("Imagens/");
@@ -393,11 +409,47 @@ void CriaPastaSessao()
     a.pastaSessao = criaPasta(pasta);
 }
 
+QString SemeiaPastaUsuario(const QString& destino, const QStringList& origens)
+{
+    if (QFileInfo(destino).isDir()) return plat::withSlash(destino);
+    const QString pai = QFileInfo(destino).absolutePath();
+    if (!QDir().mkpath(pai)) throw plat::Exception(QStringLiteral("Não foi possível criar ") + destino);
+    // Built aside and renamed into place: a run that starts meanwhile finds it whole or not
+    // at all, and never half a copy.
+    QTemporaryDir temp(pai + QStringLiteral("/.") + QFileInfo(destino).fileName() + QStringLiteral("-XXXXXX"));
+    if (!temp.isValid()) throw plat::Exception(QStringLiteral("Não foi possível criar ") + destino + QStringLiteral(": ") + temp.errorString());
+    QSet<QString> copiados;
+    for (const QString& origem : origens) {
+        const QFileInfoList arquivos = QDir(origem).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& f : arquivos) {
+            const QString nome = f.fileName();
+            // Locks and logs belong to the runs that made them.
+            if (f.isSymLink() || nome.endsWith(QLatin1String(".trava"), Qt::CaseInsensitive)
+                || nome.endsWith(QLatin1String(".log"), Qt::CaseInsensitive) || copiados.contains(nome.toLower()))
+                continue;
+            const QString copia = temp.filePath(nome);
+            if (!QFile::copy(f.absoluteFilePath(), copia))
+                throw plat::Exception(QStringLiteral("Não foi possível copiar %1 para %2").arg(f.absoluteFilePath(), destino));
+            // The installation's files may be read-only; the user's copies are the user's to change.
+            QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            copiados.insert(nome.toLower());
+        }
+    }
+    if (std::rename(QFile::encodeName(temp.path()).constData(), QFile::encodeName(destino).constData()) == 0)
+        temp.setAutoRemove(false);
+    else if (!QFileInfo(destino).isDir())   // else another run made it first
+        throw plat::Exception(QStringLiteral("Não foi possível criar ") + destino);
+    return plat::withSlash(destino);
+}
+
 void IniciaPastaTabelas()
 {
     TDexAmbiente& a = Ambiente();
-    a.pastaTabelas = criaPasta(a.pastaModulo + QStringLiteral("Tabelas"));
-    a.pastaHelp = a.pastaModulo + QStringLiteral("Help/");
+    const QString instalacao = a.pastaDadosInstalacao + QStringLiteral("Tabelas");
+    a.pastaTabelas = a.pastaGravacao == a.pastaDadosInstalacao
+        ? criaPasta(instalacao)
+        : SemeiaPastaUsuario(a.pastaGravacao + QStringLiteral("Tabelas"), {instalacao, a.pastaOriginais});
+    a.pastaHelp = a.pastaDadosInstalacao + QStringLiteral("Help/");
     a.arquivoCV = a.pastaTabelas + DadosSessao[sesIdCV].toString() + QStringLiteral(".bcv");
     a.nomePastaSessao = NomePastaSessao(DadosSessao[sesNomeProfessor].toString(), DadosSessao[sesCodCursoNorva].toString(), DadosSessao[sesAnoBase].toString());
     a.pastaSessao = a.pastaTabelas + a.nomePastaSessao + QLatin1Char('/');

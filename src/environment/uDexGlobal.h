@@ -65,7 +65,12 @@ struct TDexAmbiente {
     QString nomeModulo = QStringLiteral("ProQuorelProfessor");
     QString versaoHostRegistro;
 
-    // Folders
+    // Folders. The module folder holds the library; the installation's data (tables,
+    // pictures, help, configuration) lie beside it, or in its share/ twin in a system
+    // installation (pastaDadosInstalacao). The working root (pastaGravacao) is where the
+    // working folders live: the data folder of a self-contained installation that can be
+    // written, else the user's data folder (nothing is ever written into the installation).
+    QString pastaDadosInstalacao, pastaGravacao, pastaOriginais;
     QString pastaModulo, pastaTrabalho, pastaConfiguracoes, pastaBibliotecas, pastaImagens,
         pastaBaseDados, pastaBackup, pastaExportacao, pastaHelp;
     QString pastaTabelas, pastaSessao, nomePastaSessao;
@@ -108,9 +113,16 @@ void IniciaConfiguracao(const QString& idCV, const QString& versaoHost, const QS
 // At every session start: tables and session folders, session file names, mail key.
 void IniciaPastasSessao();
 // The same in two steps: the tables folder and every name (nothing of the session is
-// created yet), then the session folder.
+// created yet), then the session folder. Under the user's data folder the tables folder is
+// made once from the installation's (its files and pristine tables, Tabelas/Originais).
 void IniciaPastaTabelas();
 void CriaPastaSessao();
+
+// A working folder of the user's made once from the installation's folders (their regular
+// files, the first of a name winning; locks and logs left out, the copies writable); an
+// existing folder is taken as it is. Returns it with a slash; raises "Não foi possível
+// criar ..." when it cannot be made.
+QString SemeiaPastaUsuario(const QString& destino, const QStringList& origens);
 
 // A missing value reads as the type's default. When the settings cannot be read (an
 // unreadable or damaged file) the default is given too, but not silently: `problema` gets

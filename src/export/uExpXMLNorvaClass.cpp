@@ -561,7 +561,7 @@ TResultadoExportacaoXML GerarArquivoXML(const QString& NomeArquivo)
     {
         plat::HourGlass ampulheta;
         const TDexAmbiente& ambiente = Ambiente();
-        if (!ambiente.pastaModulo.isEmpty()) QDir().mkpath(plat::withSlash(ambiente.pastaModulo) + QStringLiteral("XML"));
+        if (!ambiente.pastaGravacao.isEmpty()) QDir().mkpath(plat::withSlash(ambiente.pastaGravacao) + QStringLiteral("XML"));
         resultado = ExportaArquivoXML(ambiente.pastaSessao, ambiente.pastaTabelas, NomeArquivo);
     }
     if (resultado.erros != 0 && apresentador()) apresentador()(resultado);

@@ -249,8 +249,13 @@ void AlternaOrdemIndice(TClientDataSet& tabela, const QString& campo)
 
 QString PastaOriginais()
 {
+    // Beside the tables in an installation used in place; the installation's own when the
+    // tables folder is the user's copy.
     const QString tabelas = Ambiente().pastaTabelas;
-    return tabelas.isEmpty() ? QString() : withSlash(tabelas) + QStringLiteral("Originais/");
+    if (tabelas.isEmpty()) return {};
+    const QString aqui = withSlash(tabelas) + QStringLiteral("Originais/");
+    if (QFileInfo(aqui).isDir() || Ambiente().pastaOriginais.isEmpty()) return aqui;
+    return Ambiente().pastaOriginais;
 }
 
 bool RestauraTabelaOriginal(const QString& nomeArquivo)

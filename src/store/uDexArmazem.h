@@ -75,7 +75,8 @@ void AlternaOrdemIndice(plat::TClientDataSet& tabela, const QString& campo);
 
 // ---- Installation files and their pristine copy ---------------------------------------------
 
-// Tabelas/Originais/ of the installation (the tables folder + "Originais/").
+// Tabelas/Originais/ of the installation: the tables folder + "Originais/" when there is one,
+// else the installation's (Ambiente().pastaOriginais) when the tables folder is the user's copy.
 QString PastaOriginais();
 // Copies the pristine installation file `nomeArquivo` into the tables folder when it is
 // missing there. True when the file is present afterwards.

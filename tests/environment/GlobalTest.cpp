@@ -3,7 +3,9 @@
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -192,5 +194,177 @@ TEST_F(Global, SessionFolderThatCannotBeCreatedRaisesWithThePath)
         FAIL() << "expected an error";
     } catch (const plat::Exception& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível criar ") + Ambiente().pastaModulo + "Tabelas");
+    }
+}
+
+// ---- Where the working folders live ----------------------------------------------------------------------
+
+namespace {
+
+// Every entry of a tree with its size, permissions and modification time.
+QString retrato(const QString& raiz)
+{
+    QStringList l;
+    QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo& f = it.fileInfo();
+        l << QStringLiteral("%1 %2 %3 %4").arg(f.filePath()).arg(f.size()).arg(int(f.permissions()))
+                 .arg(f.lastModified().toMSecsSinceEpoch());
+    }
+    l.sort();
+    return l.join('\n');
+}
+
+// The module's data as an installation ships it: tables with their pristine copies and the
+// sample's session backup, pictures, configuration.
+void dadosDoModulo(const QString& pasta)
+{
+    QDir().mkpath(pasta + "/Tabelas/Originais");
+    QDir().mkpath(pasta + "/Imagens");
+    QDir().mkpath(pasta + "/Configuracoes");
+    testsupport::writeFile(pasta + "/Tabelas/Fl_MensagensErros.cds", "catalogo");
+    testsupport::writeFile(pasta + "/Tabelas/Originais/Fl_MensagensErros.cds", "catalogo");
+    testsupport::writeFile(pasta + "/Tabelas/Originais/PaisesVitrumNorva.cds", "paises");
+    testsupport::writeFile(pasta + "/Tabelas/Exemplo_2003.b1", "respostas");
+    testsupport::writeFile(pasta + "/Tabelas/Exemplo_2003.trava", "");
+    testsupport::writeFile(pasta + "/Configuracoes/Dicas.cfg", "[VisibilidadeDicas]\r\n");
+    for (const char* f : {"/Tabelas/Originais/Fl_MensagensErros.cds", "/Tabelas/Originais/PaisesVitrumNorva.cds"})
+        QFile::setPermissions(pasta + f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void sessaoExemplo()
+{
+    DadosSessao[sesIdCV] = "CV001";
+    DadosSessao[sesNomeProfessor] = "Maria Clara da Silva";
+    DadosSessao[sesCodCursoNorva] = "41001010001P0";
+    DadosSessao[sesAnoBase] = "2003";
+}
+
+// Every folder of a tree, and the tree itself, made read-only (or writable again).
+void somenteLeitura(const QString& raiz, bool sim)
+{
+    QDirIterator it(raiz, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList pastas{raiz};
+    while (it.hasNext()) pastas << it.next();
+    for (const QString& p : pastas) ::chmod(QFile::encodeName(p).constData(), sim ? 0555 : 0755);
+}
+
+class PastasDeTrabalho : public Global {
+protected:
+    void SetUp() override
+    {
+        Global::SetUp();
+        m_xdg = qgetenv("XDG_DATA_HOME");
+        m_tinhaXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(usuario.path()));
+    }
+    void TearDown() override
+    {
+        if (m_tinhaXdg) qputenv("XDG_DATA_HOME", m_xdg);
+        else qunsetenv("XDG_DATA_HOME");
+        Global::TearDown();
+    }
+    QTemporaryDir usuario;
+    QByteArray m_xdg;
+    bool m_tinhaXdg = false;
+};
+
+} // namespace
+
+TEST_F(Global, AWritableSelfContainedInstallationIsUsedInPlace)
+{
+    dadosDoModulo(inst.path() + "/Modulos/ProQuorelProfessor");
+    IniciaAmbiente("Vitrum", lib);
+    sessaoExemplo();
+    IniciaPastasSessao();
+    const TDexAmbiente& a = Ambiente();
+    EXPECT_EQ(a.pastaDadosInstalacao, a.pastaModulo);
+    EXPECT_EQ(a.pastaGravacao, a.pastaModulo);
+    EXPECT_EQ(a.pastaConfiguracoes, a.pastaModulo + "Configuracoes/");
+    EXPECT_EQ(a.pastaOriginais, a.pastaModulo + "Tabelas/Originais/");
+    EXPECT_EQ(a.pastaTabelas, a.pastaModulo + "Tabelas/");
+}
+
+TEST_F(PastasDeTrabalho, ASystemInstallationIsNeverWrittenInto)
+{
+    // /usr/lib/proquorel/... holds the library, /usr/share/proquorel/... the data.
+    const QString prefixo = inst.path() + "/usr";
+    const QString modulo = prefixo + "/lib/proquorel/Modulos/ProQuorelProfessor";
+    const QString dados = prefixo + "/share/proquorel/Modulos/ProQuorelProfessor";
+    QDir().mkpath(modulo + "/Bibliotecas");
+    dadosDoModulo(dados);
+    const QString antes = retrato(inst.path());
+    IniciaAmbiente("Vitrum", modulo + "/libProQuorelProfessor.so");
+    sessaoExemplo();
+    IniciaPastasSessao();
+    const TDexAmbiente& a = Ambiente();
+    const QString proprio = usuario.path() + "/proquorel/ProQuorelProfessor/";
+    EXPECT_EQ(a.pastaModulo, modulo + "/");
+    EXPECT_EQ(a.pastaBibliotecas, modulo + "/Bibliotecas/");
+    EXPECT_EQ(a.pastaDadosInstalacao, dados + "/");
+    EXPECT_EQ(a.pastaImagens, dados + "/Imagens/");
+    EXPECT_EQ(a.pastaHelp, dados + "/Help/");
+    EXPECT_EQ(a.pastaArquivosComuns, dados + "/");
+    EXPECT_EQ(a.pastaOriginais, dados + "/Tabelas/Originais/");
+    EXPECT_EQ(a.pastaGravacao, proprio);
+    EXPECT_EQ(a.pastaConfiguracoes, proprio + "Configuracoes/");
+    EXPECT_EQ(testsupport::readFile(proprio + "Configuracoes/Dicas.cfg"), QByteArray("[VisibilidadeDicas]\r\n"));
+    EXPECT_EQ(a.pastaTabelas, proprio + "Tabelas/");
+    EXPECT_EQ(a.pastaSessao, proprio + "Tabelas/MariaSILVA_41001010001P0_2003/");
+    EXPECT_EQ(a.arquivoBackupSessao, proprio + "Tabelas/MariaSILVA_41001010001P0_2003.b1");
+    EXPECT_TRUE(QDir(a.pastaSessao).exists());
+    // Seeded: the installation's files and its pristine tables, writable, without its locks.
+    EXPECT_EQ(QDir(a.pastaTabelas).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Exemplo_2003.b1", "Fl_MensagensErros.cds", "PaisesVitrumNorva.cds"}));
+    EXPECT_EQ(testsupport::readFile(a.pastaTabelas + "PaisesVitrumNorva.cds"), QByteArray("paises"));
+    EXPECT_TRUE(QFileInfo(a.pastaTabelas + "PaisesVitrumNorva.cds").isWritable());
+    EXPECT_EQ(retrato(inst.path()), antes);
+
+    // The next run takes the user's folders as they are.
+    testsupport::writeFile(a.pastaTabelas + "Exemplo_2003.b1", "respostas novas");
+    QFile::remove(a.pastaTabelas + "Fl_MensagensErros.cds");
+    ReiniciaAmbienteParaTestes();
+    IniciaAmbiente("Vitrum", modulo + "/libProQuorelProfessor.so");
+    sessaoExemplo();
+    IniciaPastasSessao();
+    EXPECT_EQ(testsupport::readFile(Ambiente().pastaTabelas + "Exemplo_2003.b1"), QByteArray("respostas novas"));
+    EXPECT_FALSE(QFile::exists(Ambiente().pastaTabelas + "Fl_MensagensErros.cds"));
+    EXPECT_EQ(retrato(inst.path()), antes);
+}
+
+TEST_F(PastasDeTrabalho, ASelfContainedInstallationNobodyMayWriteIntoWorksFromTheUsersFolder)
+{
+    const QString modulo = inst.path() + "/Modulos/ProQuorelProfessor";
+    dadosDoModulo(modulo);
+    somenteLeitura(inst.path(), true);
+    const QString antes = retrato(inst.path());
+    IniciaAmbiente("Vitrum", lib);
+    sessaoExemplo();
+    IniciaPastasSessao();
+    const QString proprio = usuario.path() + "/proquorel/ProQuorelProfessor/";
+    EXPECT_EQ(Ambiente().pastaDadosInstalacao, modulo + "/");
+    EXPECT_EQ(Ambiente().pastaTabelas, proprio + "Tabelas/");
+    EXPECT_EQ(Ambiente().pastaOriginais, modulo + "/Tabelas/Originais/");
+    EXPECT_TRUE(QFile::exists(proprio + "Tabelas/Exemplo_2003.b1"));
+    EXPECT_EQ(retrato(inst.path()), antes);
+    somenteLeitura(inst.path(), false);
+}
+
+TEST_F(PastasDeTrabalho, AUserFolderThatCannotBeMadeIsReportedWithItsPath)
+{
+    const QString prefixo = inst.path() + "/usr";
+    const QString modulo = prefixo + "/lib/proquorel/Modulos/ProQuorelProfessor";
+    dadosDoModulo(prefixo + "/share/proquorel/Modulos/ProQuorelProfessor");
+    QDir().mkpath(modulo);
+    // A file where the user's data folder should be.
+    testsupport::writeFile(usuario.path() + "/proquorel", "x");
+    IniciaAmbiente("Vitrum", modulo + "/libProQuorelProfessor.so");
+    sessaoExemplo();
+    try {
+        IniciaPastasSessao();
+        FAIL() << "expected an error";
+    } catch (const plat::Exception& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível criar ") + usuario.path() + "/proquorel/ProQuorelProfessor/Tabelas");
     }
 }

@@ -492,7 +492,7 @@ TEST(ModuleEntry, UsesTheSessionFoldersAndShowsTheReport)
     const TDexAmbiente anterior = Ambiente();
     Ambiente().pastaSessao = s.pastaSessao();
     Ambiente().pastaTabelas = s.pastaTabelas();
-    Ambiente().pastaModulo = s.raiz() + QStringLiteral("/modulo/");
+    Ambiente().pastaGravacao = s.raiz() + QStringLiteral("/modulo/");
     QList<TResultadoExportacaoXML> mostrados;
     const TApresentadorErrosXML antes =
         DefineApresentadorErrosXML([&](const TResultadoExportacaoXML& r) { mostrados << r; });
