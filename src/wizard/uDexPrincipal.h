@@ -144,6 +144,7 @@ private:
     bool m_projetosRemovidos = false;
     QPointer<QWidget> m_paginaAnterior;
     QString m_chaveAjuda;
+    QString m_listaCoautores;   // the selection the co-authors were last read for
     QColor m_corStatus;
 };
 

@@ -498,3 +498,36 @@ TEST_F(Assistente, TheSessionCloseReplacesTheBackupOnlyByACompleteOne)
     EXPECT_TRUE(QFileInfo::exists(pastas.sessao() + "Fl_Anexo.cds"));
     EXPECT_TRUE(QFileInfo::exists(pastas.sessao() + "Visualizador.htm"));
 }
+
+// The co-author page reads the co-authors again when the selection changed since they were
+// read, and only then.
+TEST_F(Assistente, TheCoAuthorPageFollowsTheSelection)
+{
+    mostra();
+    TdtmDexModuloProducao& p = sessao->Producao();
+    const QString enCoautor = pastas.sessao() + "En_CoAutor.cds";
+    auto linhas = [&] {
+        plat::TClientDataSet c;
+        c.LoadFromFile(enCoautor);
+        return c.RecordCount();
+    };
+    ASSERT_TRUE(QFileInfo::exists(enCoautor));
+    ASSERT_GT(linhas(), 0);
+
+    // Unchanged selection: nothing is read or written again.
+    QFile::remove(enCoautor);
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsDadosAutores));
+    QApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(enCoautor));
+
+    // The selection is emptied: the co-authors are read again on the next showing (none).
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsProducaoSelecionada));
+    QApplication::processEvents();
+    plat::TClientDataSet& s = p.cdsProducoesSelecionadas;
+    s.First();
+    while (!s.Eof()) s.Delete();
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsDadosAutores));
+    QApplication::processEvents();
+    ASSERT_TRUE(QFileInfo::exists(enCoautor));
+    EXPECT_EQ(linhas(), 0);
+}
