@@ -60,11 +60,32 @@ HostModules::~HostModules()
     if (m_db) dbRelease(&m_db->vit.base);
 }
 
+namespace {
+
+// The first column of the first row, bound to `param` when given; empty when there is none.
+QString firstText(sqlite3* db, const char* sql, const QString& param = QString())
+{
+    sqlite3_stmt* st = nullptr;
+    QString r;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return r;
+    const QByteArray p = param.toUtf8();
+    if (!param.isNull()) sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return r;
+}
+
+QString quoted(const QString& identifier) { return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+} // namespace
+
 QString HostModules::openDatabase(const QString& path)
 {
     if (path.isEmpty()) return QStringLiteral("Nenhum banco de dados de currículo foi indicado.");
     const QFileInfo info(path);
     if (!info.exists()) return QStringLiteral("O banco de dados de currículo não existe: %1").arg(path);
+    if (info.isDir()) return QStringLiteral("%1 é uma pasta, não um banco de dados de currículo.").arg(path);
     if (!info.isReadable()) return QStringLiteral("O banco de dados de currículo não pode ser lido: %1").arg(path);
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(info.absoluteFilePath());
@@ -74,17 +95,36 @@ QString HostModules::openDatabase(const QString& path)
         if (db) sqlite3_close_v2(db);
         return msg;
     };
+    auto naoCurriculo = [&](const QString& motivo) {
+        if (db) sqlite3_close_v2(db);
+        return QStringLiteral("O arquivo %1 não é um banco de dados de currículo do Vitrum: %2").arg(path, motivo);
+    };
     if (rc != SQLITE_OK) return falha(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     sqlite3_busy_timeout(db, 3000);
-    if (sqlite3_db_readonly(db, "main") == 1) return falha(QStringLiteral("o arquivo está protegido contra gravação"));
     // Reading the schema reveals a file that is not a database or is damaged.
     char* err = nullptr;
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString motivo = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        return falha(motivo);
+    sqlite3_free(err);
+    if (rc == SQLITE_NOTADB) return naoCurriculo(QStringLiteral("não é um banco de dados SQLite."));
+    if (rc == SQLITE_CORRUPT) return falha(QStringLiteral("o arquivo está danificado."));
+    if (rc != SQLITE_OK) return falha(QString::fromUtf8(sqlite3_errmsg(db)));
+    // A CV is its researcher's row: a database without that table is something else.
+    const QString colunas = firstText(db, "SELECT group_concat(upper(name), ',') FROM pragma_table_info('EN_RECURSO_HUMANO')");
+    const QStringList lista = colunas.split(QLatin1Char(','));
+    if (colunas.isEmpty()) return naoCurriculo(QStringLiteral("não tem a tabela de pesquisadores (EN_RECURSO_HUMANO)."));
+    if (!lista.contains(QLatin1String("NRO_ID_TARQ")) || !lista.contains(QLatin1String("NME_RH")))
+        return naoCurriculo(QStringLiteral("a tabela de pesquisadores (EN_RECURSO_HUMANO) não tem o identificador e o nome."));
+    const QString primeiro = firstText(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1");
+    if (primeiro.isEmpty()) {
+        sqlite3_close_v2(db);
+        return QStringLiteral("O banco de dados %1 não contém nenhum currículo.").arg(path);
     }
+    if (!answers.cvIdentifier.isEmpty()
+        && firstText(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = ?1", answers.cvIdentifier).isEmpty()) {
+        sqlite3_close_v2(db);
+        return QStringLiteral("O currículo %1 não existe em %2.").arg(answers.cvIdentifier, path);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) return falha(QStringLiteral("o arquivo está protegido contra gravação"));
     // Without planner statistics some of the modules' joins take a quadratic plan; a CV
     // that never had them gets them once.
     sqlite3_stmt* stat = nullptr;
@@ -102,15 +142,60 @@ QString HostModules::openDatabase(const QString& path)
     m_db->path = p;
     m_db->vit.sqlite = db;
     m_db->vit.path = m_db->path.constData();
-    if (answers.cvIdentifier.isEmpty()) {
-        // The open curriculum: the first researcher recorded in the file (--cv picks another).
+    // The open curriculum: the first researcher recorded in the file (--cv picks another).
+    if (answers.cvIdentifier.isEmpty()) answers.cvIdentifier = primeiro;
+    return {};
+}
+
+HostCvSummary HostModules::cvSummary() const
+{
+    HostCvSummary r;
+    if (!m_db) return r;
+    sqlite3* db = m_db->db;
+    r.identifier = answers.cvIdentifier;
+    r.name = firstText(db, "SELECT NME_RH FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = ?1", r.identifier);
+    // Every year column (ANO_...) of every table of the CV's rows: its first and last year. The
+    // year of a work a production refers to (ANO_OBRA...) is no year of the CV.
+    QStringList partes;
+    {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT NRO_ID_TARQ FROM EN_RECURSO_HUMANO ORDER BY rowid LIMIT 1", -1, &st, nullptr) == SQLITE_OK
-            && sqlite3_step(st) == SQLITE_ROW)
-            answers.cvIdentifier = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const char* sql = "SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                          "WHERE m.type = 'table' AND upper(p.name) LIKE 'ANO\\_%' ESCAPE '\\' AND upper(p.name) NOT LIKE 'ANO\\_OBRA%' ESCAPE '\\' "
+                          "AND EXISTS (SELECT 1 FROM pragma_table_info(m.name) k WHERE upper(k.name) = 'NRO_ID_TARQ')";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString tabela = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                const QString coluna = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+                // Names from the file's own schema, quoted as identifiers; the CV is bound.
+                partes << QStringLiteral("SELECT CAST(%1 AS INTEGER) AS a FROM %2 WHERE NRO_ID_TARQ = ?1").arg(quoted(coluna), quoted(tabela));
+            }
         sqlite3_finalize(st);
     }
-    return {};
+    if (!partes.isEmpty()) {
+        const QByteArray sql = QStringLiteral("SELECT min(a), max(a) FROM (%1) WHERE a BETWEEN 1900 AND 2100").arg(partes.join(QStringLiteral(" UNION ALL "))).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray id = r.identifier.toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                r.firstYear = sqlite3_column_int(st, 0);
+                r.lastYear = sqlite3_column_int(st, 1);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT CAST(ANO_PRODUCAO AS INTEGER), count(*) FROM EN_PRODUCAO_CIENTIF_TECNOL "
+                               "WHERE NRO_ID_TARQ = ?1 GROUP BY 1 ORDER BY 1", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray id = r.identifier.toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            r.productionsPerYear.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+            r.productions += sqlite3_column_int(st, 1);
+        }
+    }
+    sqlite3_finalize(st);
+    return r;
 }
 
 void HostModules::loadLibrary(const QString& path)

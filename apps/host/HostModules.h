@@ -39,13 +39,28 @@ struct HostAnswers {
     std::vector<int> operations;     // every operation code received
 };
 
+// What the window shows of the open CV.
+struct HostCvSummary {
+    QString identifier;
+    QString name;
+    int firstYear = 0, lastYear = 0;              // of every dated record of the CV; 0 when none
+    int productions = 0;
+    std::vector<std::pair<int, int>> productionsPerYear;   // year, count; in year order
+};
+
 class HostModules {
 public:
     HostModules();
     ~HostModules();
 
-    // Opens the CV database read-write; returns an error text, empty on success.
+    // Opens the CV database read-write; returns an error text, empty on success. A file that is
+    // not a CV database (not SQLite, damaged, without the CV's researcher table or without a
+    // CV) is refused with a message that says which, and is never written to. On failure the
+    // database open before stays open. The CV is answers.cvIdentifier when set (it must be in
+    // the file), else the first researcher of the file.
     QString openDatabase(const QString& path);
+    // The open CV's owner, the years its records cover and its productions per year.
+    HostCvSummary cvSummary() const;
     HostDatabase* database() const { return m_db; }
 
     // Loads every module library (lib*.so) found in the folder and its sub-folders.

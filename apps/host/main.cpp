@@ -60,7 +60,11 @@ int main(int argc, char** argv)
     HostModules host;
     if (p.isSet(cv)) host.answers.cvIdentifier = p.value(cv);
     if (p.isSet(verificacao)) host.answers.checkAnswer = p.value(verificacao).toInt();
-    const QString erroDb = host.openDatabase(p.isSet(db) ? p.value(db) : plat::sampleCv(instalacao));
+    // The CV named, else (in the window) the last one opened that is still there, else the sample.
+    QString banco = p.value(db);
+    if (!p.isSet(db) && !listar && !rodar) banco = HostWindow::startupFile();
+    if (banco.isEmpty() && !p.isSet(db)) banco = plat::sampleCv(instalacao);
+    const QString erroDb = host.openDatabase(banco);
     if (!erroDb.isEmpty()) err(erroDb);
     host.loadModules(p.value(modulos));
     for (const QString& e : host.errors()) err(QStringLiteral("Módulo não carregado: ") + e);
@@ -80,9 +84,10 @@ int main(int argc, char** argv)
         HostWindow janela(host);
         return host.run(*e, &janela) ? 0 : 4;
     }
+    if (erroDb.isEmpty()) HostWindow::rememberFile(banco);
     HostWindow janela(host);
     janela.show();
-    if (!erroDb.isEmpty()) QMessageBox::critical(&janela, QStringLiteral("Vitrum"), erroDb);
+    if (!erroDb.isEmpty()) QMessageBox::warning(&janela, QStringLiteral("Vitrum"), erroDb);
     if (!host.errors().isEmpty())
         QMessageBox::warning(&janela, QStringLiteral("Vitrum"),
                              QStringLiteral("Alguns módulos não foram carregados:\n") + host.errors().join(QLatin1Char('\n')));

@@ -5,6 +5,12 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QCoreApplication>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -76,13 +82,51 @@ TEST(Host, LoadsListsRunsAndDestroysTheModule)
     for (QAction* a : janela.menuBar()->actions())
         if (a->text() == "&Arquivo") arquivo = a->menu();
     ASSERT_NE(arquivo, nullptr);
-    ASSERT_EQ(arquivo->actions().size(), 1);
-    EXPECT_EQ(arquivo->actions()[0]->text(), "E&xportar dados");
+    // The host's own entries, the modules' between separators, then Sair.
+    QStringList textos;
+    for (QAction* a : arquivo->actions()) textos << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(textos, (QStringList{QString::fromUtf8("&Abrir currículo…"), QString::fromUtf8("Currículos &recentes"), "-",
+                                   "E&xportar dados", "-", "Sai&r"}));
     testsupport::saveScreenshot(&janela, "host_main_window");
 
     acao->trigger();   // create, bind and run, destroy
     EXPECT_EQ(host.answers.operations, (std::vector<int>{VIT_OP_EXTENDED, VIT_OP_EXTENDED, VIT_OP_DATABASE}));
     EXPECT_EQ(host.database()->refs, 1);   // the module released its reference at cleanup
+}
+
+TEST(Host, ScreenshotOfTheSampleCvWithTheModulesMenuOpen)
+{
+    // What a professor sees: the sample CV open, Arquivo > Exportar dados unfolded.
+    Instalacao inst;
+    const QString exemplo = inst.dir.filePath("exemplo.db");
+    ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", exemplo));
+    HostModules host;
+    ASSERT_EQ(host.openDatabase(exemplo), "");
+    host.loadModules(inst.modulos);
+    HostWindow janela(host);
+    janela.resize(760, 440);
+    janela.show();
+    QMenu* arquivo = janela.findChild<QMenu*>("mnuArquivo");
+    ASSERT_NE(arquivo, nullptr);
+    QMenu* exportar = nullptr;
+    for (QAction* a : arquivo->actions())
+        if (a->menu() && a->text() == "E&xportar dados") exportar = a->menu();
+    ASSERT_NE(exportar, nullptr);
+    arquivo->popup(janela.mapToGlobal(janela.menuBar()->actionGeometry(arquivo->menuAction()).bottomLeft()));
+    arquivo->setActiveAction(exportar->menuAction());
+    QAction* acaoExportar = exportar->menuAction();
+    exportar->popup(arquivo->mapToGlobal(arquivo->actionGeometry(acaoExportar).topRight()));
+    exportar->setActiveAction(exportar->actions().value(0));
+    QCoreApplication::processEvents();
+    // The menus are windows of their own: painted over the window's picture where they stand.
+    QPixmap imagem = janela.grab();
+    {
+        QPainter pintor(&imagem);
+        for (QMenu* m : {arquivo, exportar}) pintor.drawPixmap(janela.mapFromGlobal(m->pos()), m->grab());
+    }
+    EXPECT_TRUE(imagem.save(testsupport::screenshotDir() + "/host_menu_exportar.png"));
+    exportar->close();
+    arquivo->close();
 }
 
 TEST(Host, ABrokenLibraryIsReportedAndTheOthersStillLoad)
@@ -101,10 +145,220 @@ TEST(Host, DatabaseProblemsGiveClearErrors)
     QTemporaryDir d;
     HostModules host;
     EXPECT_TRUE(host.openDatabase(d.filePath("nada.db")).contains(QString::fromUtf8("não existe")));
-    testsupport::writeFile(d.filePath("lixo.db"), QByteArray(4096, 'x'));
-    const QString erro = host.openDatabase(d.filePath("lixo.db"));
-    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("Não foi possível abrir o banco de dados de currículo"))) << erro.toStdString();
     EXPECT_EQ(host.database(), nullptr);
+}
+
+namespace {
+
+sqlite3* abre(const QString& caminho)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(caminho).constData(), &db);
+    return db;
+}
+
+void executa(const QString& caminho, const char* sql)
+{
+    sqlite3* db = abre(caminho);
+    char* erro = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+    sqlite3_free(erro);
+    sqlite3_close(db);
+}
+
+// A CV whose years are known: productions of 2001 and 2003, an activity from 1998 to 2004,
+// and another researcher's rows that must not count.
+QString cvDeAnosConhecidos(const QString& pasta, const QString& nome = "anos.db")
+{
+    const QString caminho = pasta + "/" + nome;
+    executa(caminho,
+            "CREATE TABLE EN_RECURSO_HUMANO (NRO_ID_TARQ TEXT PRIMARY KEY, NME_RH TEXT);"
+            "CREATE TABLE EN_PRODUCAO_CIENTIF_TECNOL (NRO_ID_TARQ TEXT, SEQ_PRODUCAO INTEGER, ANO_PRODUCAO TEXT);"
+            "CREATE TABLE RE_FUNCAO_ATIVIDADE (NRO_ID_TARQ TEXT, ANO_INIC INTEGER, ANO_FIM INTEGER);"
+            "CREATE TABLE EN_PRODUTO_PROCESSO_RH (NRO_ID_TARQ TEXT, ANO_OBRA TEXT);"
+            "INSERT INTO EN_PRODUTO_PROCESSO_RH VALUES ('K1', '1923');"
+            "INSERT INTO EN_RECURSO_HUMANO VALUES ('K1', 'Beatriz Nogueira Lima'), ('K2', 'Outra Pessoa');"
+            "INSERT INTO EN_PRODUCAO_CIENTIF_TECNOL VALUES ('K1', 1, '2001'), ('K1', 2, '2003'), ('K1', 3, '2001'),"
+            "  ('K2', 4, '1950'), ('K2', 5, '2009');"
+            "INSERT INTO RE_FUNCAO_ATIVIDADE VALUES ('K1', 1998, 2004), ('K1', 2000, NULL), ('K2', 1960, 2010);");
+    return caminho;
+}
+
+QString hashDe(const QString& caminho)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(testsupport::readFile(caminho), QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+TEST(Host, AFileThatIsNoCvDatabaseIsRefusedWithoutBeingTouched)
+{
+    QTemporaryDir d;
+    testsupport::writeFile(d.filePath("lixo.db"), QByteArray(4096, 'x'));
+    testsupport::writeFile(d.filePath("vazio.db"), QByteArray());
+    executa(d.filePath("outro.db"), "CREATE TABLE CLIENTES (ID INTEGER, NOME TEXT); INSERT INTO CLIENTES VALUES (1, 'a');");
+    executa(d.filePath("semnome.db"), "CREATE TABLE EN_RECURSO_HUMANO (NRO_ID_TARQ TEXT);");
+    executa(d.filePath("semcv.db"), "CREATE TABLE EN_RECURSO_HUMANO (NRO_ID_TARQ TEXT PRIMARY KEY, NME_RH TEXT);");
+    const struct {
+        const char* arquivo;
+        const char* mensagem;
+    } casos[] = {
+        {"lixo.db", "não é um banco de dados de currículo do Vitrum: não é um banco de dados SQLite."},
+        {"vazio.db", "não é um banco de dados de currículo do Vitrum: não tem a tabela de pesquisadores (EN_RECURSO_HUMANO)."},
+        {"outro.db", "não é um banco de dados de currículo do Vitrum: não tem a tabela de pesquisadores (EN_RECURSO_HUMANO)."},
+        {"semnome.db", "a tabela de pesquisadores (EN_RECURSO_HUMANO) não tem o identificador e o nome."},
+        {"semcv.db", "não contém nenhum currículo."},
+    };
+    HostModules host;
+    const QString bom = cvDeAnosConhecidos(d.path());
+    ASSERT_EQ(host.openDatabase(bom), "");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QString caminho = d.filePath(c.arquivo);
+        const QString antes = hashDe(caminho);
+        const QString erro = host.openDatabase(caminho);
+        EXPECT_TRUE(erro.contains(caminho)) << erro.toStdString();
+        EXPECT_TRUE(erro.endsWith(QString::fromUtf8(c.mensagem))) << erro.toStdString();
+        EXPECT_EQ(hashDe(caminho), antes);
+        // The CV open before stays open.
+        ASSERT_NE(host.database(), nullptr);
+        EXPECT_EQ(QFile::decodeName(host.database()->path), bom);
+        EXPECT_EQ(host.answers.cvIdentifier, "K1");
+    }
+    // A CV named on the command line must be in the file.
+    HostModules outro;
+    outro.answers.cvIdentifier = "K9";
+    EXPECT_EQ(outro.openDatabase(bom), QString::fromUtf8("O currículo K9 não existe em ") + bom + ".");
+    EXPECT_EQ(outro.database(), nullptr);
+}
+
+TEST(Host, TheWindowShowsTheCvsOwnerYearsAndProductions)
+{
+    testsupport::ScopedSettingsRoot settings;
+    QTemporaryDir d;
+    HostModules host;
+    ASSERT_EQ(host.openDatabase(cvDeAnosConhecidos(d.path())), "");
+    const HostCvSummary r = host.cvSummary();
+    EXPECT_EQ(r.name, "Beatriz Nogueira Lima");
+    EXPECT_EQ(r.firstYear, 1998);
+    EXPECT_EQ(r.lastYear, 2004);
+    EXPECT_EQ(r.productions, 3);
+    EXPECT_EQ(r.productionsPerYear, (std::vector<std::pair<int, int>>{{2001, 2}, {2003, 1}}));
+
+    HostWindow janela(host);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), "Vitrum - Beatriz Nogueira Lima - anos.db");
+    EXPECT_EQ(janela.findChild<QLabel*>("lblProfessor")->text(), "Beatriz Nogueira Lima");
+    const QString detalhes = janela.findChild<QLabel*>("lblCurriculo")->text();
+    EXPECT_TRUE(detalhes.contains(QString::fromUtf8("Identificador do currículo: K1"))) << detalhes.toStdString();
+    EXPECT_TRUE(detalhes.contains("Anos cobertos: de 1998 a 2004")) << detalhes.toStdString();
+    EXPECT_TRUE(detalhes.contains(QString::fromUtf8("Produções: 3 — por ano: 2001 (2), 2003 (1)"))) << detalhes.toStdString();
+
+    // The sample CV, as a professor first sees the host.
+    const QString exemplo = d.filePath("exemplo.db");
+    ASSERT_TRUE(QFile::copy(testsupport::installRoot() + "/Curriculos/exemplo.db", exemplo));
+    ASSERT_TRUE(janela.openCv(exemplo));
+    EXPECT_EQ(janela.windowTitle(), QString::fromUtf8("Vitrum - Marília Conceição D'Ávila Prates - exemplo.db"));
+    EXPECT_TRUE(janela.findChild<QLabel*>("lblCurriculo")->text().contains("Anos cobertos: de 1979 a 2003"));
+    testsupport::saveScreenshot(&janela, "host_curriculo_aberto");
+}
+
+TEST(Host, CvsAreOpenedFromTheFileDialogAndRememberedAsRecentFiles)
+{
+    testsupport::ScopedSettingsRoot settings;
+    QTemporaryDir d;
+    const QString a = cvDeAnosConhecidos(d.path(), "a.db");
+    const QString b = cvDeAnosConhecidos(d.path(), "b.db");
+    HostModules host;
+    HostWindow janela(host);
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), QString::fromUtf8("Vitrum - (nenhum currículo aberto)"));
+
+    // Arquivo > Abrir currículo…, the dialog takes a file.
+    auto escolhe = [&](const QString& arquivo) {
+        testsupport::whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->objectName(), "dlgAbrirCurriculo");
+            EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Abrir currículo"));
+            dlg->selectFile(arquivo);
+            static_cast<QDialog*>(dlg)->accept();
+        });
+        janela.findChild<QAction*>("actAbrirCurriculo")->trigger();
+    };
+    escolhe(a);
+    EXPECT_EQ(janela.windowTitle(), "Vitrum - Beatriz Nogueira Lima - a.db");
+    escolhe(b);
+    EXPECT_EQ(janela.windowTitle(), "Vitrum - Beatriz Nogueira Lima - b.db");
+    EXPECT_EQ(HostWindow::recentFiles(), (QStringList{b, a}));
+    // Opening one again moves it to the top; the list keeps the last eight.
+    ASSERT_TRUE(janela.openCv(a));
+    EXPECT_EQ(HostWindow::recentFiles(), (QStringList{a, b}));
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(janela.openCv(cvDeAnosConhecidos(d.path(), QString("c%1.db").arg(i))));
+    EXPECT_EQ(HostWindow::recentFiles().size(), HostWindow::kMaxRecent);
+    EXPECT_EQ(HostWindow::recentFiles().first(), d.filePath("c8.db"));
+
+    // A new window (the next start) lists them in its menu, and they open from there.
+    HostModules outroHost;
+    HostWindow outra(outroHost);
+    QMenu* recentes = outra.findChild<QMenu*>("mnuRecentes");
+    ASSERT_NE(recentes, nullptr);
+    emit recentes->aboutToShow();
+    QAction* primeiro = outra.findChild<QAction*>("actRecente1");
+    ASSERT_NE(primeiro, nullptr);
+    EXPECT_EQ(primeiro->text(), "&1 c8.db");
+    EXPECT_EQ(primeiro->data().toString(), d.filePath("c8.db"));
+    QAction* segundo = outra.findChild<QAction*>("actRecente2");
+    ASSERT_NE(segundo, nullptr);
+    segundo->trigger();
+    EXPECT_EQ(outra.windowTitle(), "Vitrum - Beatriz Nogueira Lima - c7.db");
+    EXPECT_EQ(HostWindow::recentFiles().first(), d.filePath("c7.db"));
+    testsupport::saveScreenshot(recentes, "host_recentes");
+
+    // A recent file that went away: told, and dropped from the list; the open CV stays.
+    QFile::remove(d.filePath("c6.db"));
+    QString mensagem;
+    testsupport::whenModal([&](QWidget* w) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(caixa, nullptr);
+        mensagem = caixa->text();
+        caixa->accept();
+    });
+    EXPECT_FALSE(outra.openCv(d.filePath("c6.db")));
+    EXPECT_TRUE(mensagem.contains(QString::fromUtf8("não existe"))) << mensagem.toStdString();
+    EXPECT_FALSE(HostWindow::recentFiles().contains(d.filePath("c6.db")));
+    EXPECT_EQ(outra.windowTitle(), "Vitrum - Beatriz Nogueira Lima - c7.db");
+
+    // A file that is no CV: a clear message, not remembered.
+    const QString lixo = d.filePath("planilha.db");
+    testsupport::writeFile(lixo, "isto não é um banco");
+    testsupport::whenModal([&](QWidget* w) {
+        auto* caixa = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(caixa, nullptr);
+        mensagem = caixa->text();
+        testsupport::saveScreenshot(caixa, "host_arquivo_nao_curriculo");
+        caixa->accept();
+    });
+    EXPECT_FALSE(outra.openCv(lixo));
+    EXPECT_TRUE(mensagem.contains(QString::fromUtf8("não é um banco de dados de currículo"))) << mensagem.toStdString();
+    EXPECT_FALSE(HostWindow::recentFiles().contains(lixo));
+
+    QAction* limpar = outra.findChild<QAction*>("actLimparRecentes");
+    ASSERT_NE(limpar, nullptr);
+    limpar->trigger();
+    EXPECT_TRUE(HostWindow::recentFiles().isEmpty());
+}
+
+TEST(Host, TheHostStartsOnTheLastCvOpenedThatIsStillThere)
+{
+    testsupport::ScopedSettingsRoot settings;
+    QTemporaryDir d;
+    EXPECT_EQ(HostWindow::startupFile(), "");
+    const QString a = cvDeAnosConhecidos(d.path(), "ultimo.db");
+    HostWindow::rememberFile(a);
+    EXPECT_EQ(HostWindow::startupFile(), a);
+    HostWindow::rememberFile(d.filePath("apagado.db"));   // gone since: skipped
+    EXPECT_EQ(HostWindow::startupFile(), a);
 }
 
 TEST(Host, CommandLineListPrintsMenuPathAndDescription)
