@@ -121,6 +121,9 @@ TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : TDexQuadroAssistente(p
     btnInstituicaoOutraAtuacao->setEnmEstilo(ieaInstituicaoOrgao);
     btnInstituicaoOutraAtuacao->strGrauCurso = QStringLiteral("MD");
     btnInstituicaoOutraAtuacao->bolUsarTabelaOutra = true;
+    // Other activities happen at any kind of entity (agencies, institutes, companies): the
+    // classification tells them apart, so the list is not kept to teaching institutions.
+    btnInstituicaoOutraAtuacao->bolInstituicoesEnsino = false;
     btnInstituicaoOutraAtuacao->evtAntesClique = [this](TtkvInstituicao&) {
         if (!AntesDoEscolhedor()) Abort();
     };

@@ -257,6 +257,8 @@ void TfDexProjetoPesquisa::criaPaginas()
     btnInstituicaoFinanciador->setFixedSize(59, 53);
     btnInstituicaoFinanciador->setHint(QStringLiteral("Escolher Instituição"));
     btnInstituicaoFinanciador->setEnmEstilo(ieaAgenciaFomento);
+    // Funding agencies are seldom teaching institutions: the list holds every agency.
+    btnInstituicaoFinanciador->bolInstituicoesEnsino = false;
     btnInstituicaoFinanciador->evtNaConfirmacao = [this](TtkvInstituicao&) { TrataErros([this] { FinanciadorEscolhido(); }); };
     f->addWidget(btnInstituicaoFinanciador, 3, 3, Qt::AlignRight);
     f->setRowStretch(1, 1);

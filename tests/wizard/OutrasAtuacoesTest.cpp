@@ -6,6 +6,7 @@
 #include "components/utkvDBGrid.h"
 #include "components/utkvDialogs.h"
 #include "components/utkvInstituicao.h"
+#include "framework/uTelarRoteiro.h"
 #include "store/uDexArmazem.h"
 #include "store/uDexDataModuloClones.h"
 #include "wizard/uDexControlesDados.h"
@@ -198,7 +199,7 @@ TEST_F(OutrasAtuacoes, RespostaNaoAbreOEscolhedorDeOrgaoEUnidade)
     fra->Inclui();
     mensagens.resposta = mrNo;
     QString titulo;
-    testsupport::whenModal([&](QWidget* w) {
+    quandoModal("tkvConInstituicao", [&](QWidget* w) {
         titulo = w->windowTitle();
         foto(w, QStringLiteral("wizard_fraOutrasAtuacoes_escolhedor"));
         if (auto* d = qobject_cast<QDialog*>(w)) d->done(mrCancel);
@@ -207,6 +208,20 @@ TEST_F(OutrasAtuacoes, RespostaNaoAbreOEscolhedorDeOrgaoEUnidade)
     EXPECT_EQ(titulo, QStringLiteral("Seleção de Instituição/Órgão"));
     // Nothing was chosen: the row is as it was.
     EXPECT_TRUE(clone().FieldByName("IdLocal_Atividade").IsNull());
+
+    // A foundation of research (no teaching institution) chosen in the dialog.
+    quandoModal("tkvConInstituicao", [&](QWidget* w) {
+        QString erro;
+        EXPECT_TRUE(AplicaAcaoRoteiro(w, {w->objectName(), TAcaoRoteiro::Define, "lucSigla", "FAPPC", 1}, &erro))
+            << erro.toStdString();
+        EXPECT_TRUE(AplicaAcaoRoteiro(w, {w->objectName(), TAcaoRoteiro::Clica, "btnConfirma", "", 2}, &erro))
+            << erro.toStdString();
+    });
+    fra->btnInstituicaoOutraAtuacao->AbreSelecao();
+    EXPECT_EQ(clone().FieldByName("IdLocal_Atividade").AsString(), "9");
+    EXPECT_EQ(clone().FieldByName("Sgl_Pais").AsString(), "BRA");
+    EXPECT_EQ(clone().FieldByName("Cod_UF").AsString(), "DF");
+    EXPECT_TRUE(clone().FieldByName("Comentário").AsString().startsWith("FAPPC - \r\nFAPPC - FUNDAÇÃO DE AMPARO"));
 }
 
 struct CasoEscolha {

@@ -10,6 +10,8 @@
 #include "platform/ClientDataSet.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -56,6 +58,26 @@ protected:
     {
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         testsupport::saveScreenshot(w, nome);
+    }
+
+    // Runs `acao` on the next modal window of that object name; modal windows of other names
+    // shown meanwhile (a progress window) are waited out.
+    static void quandoModal(const QString& nome, std::function<void(QWidget*)> acao, int timeoutMs = 8000)
+    {
+        auto inicio = std::make_shared<QElapsedTimer>();
+        inicio->start();
+        auto tenta = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> fraco = tenta;
+        *tenta = [nome, acao, inicio, timeoutMs, fraco]() {
+            QWidget* m = QApplication::activeModalWidget();
+            if (m && m->isVisible() && m->objectName() == nome) {
+                acao(m);
+                return;
+            }
+            if (inicio->elapsed() < timeoutMs)
+                if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
+        };
+        QTimer::singleShot(0, [tenta] { (*tenta)(); });
     }
 
     // The bytes a table holds (rows, numbering and change log), as a data packet.

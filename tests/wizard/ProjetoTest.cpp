@@ -6,7 +6,9 @@
 
 #include "components/utkvDBGrid.h"
 #include "components/utkvDialogs.h"
+#include "components/utkvInstituicao.h"
 #include "framework/uTelarApp.h"
+#include "framework/uTelarRoteiro.h"
 #include "validation/uDexErrosAvisos.h"
 #include "wizard/uDexControlesDados.h"
 #include "wizard/uDexFraProjeto.h"
@@ -247,6 +249,49 @@ TEST_F(Projetos, VinculosEscolhidosSaoDesfeitosAoCancelar)
     });
     // Cancelled: the links are as they were.
     EXPECT_EQ(vinculosNoCV(2), antes);
+}
+
+// ---- Funders ---------------------------------------------------------------------------------------------
+
+TEST_F(Projetos, FinanciadorEscolhidoNoEscolhedorVaiAoCVNaGravacao)
+{
+    ASSERT_TRUE(lista().Locate("SEQ_PROJETO", 2));
+    naJanela([&] { fra->Edita(); }, [&](TfDexProjetoPesquisa& j) {
+        j.SelecionaPagina(3);
+        // Project 2 has one funder; the chooser of funding agencies gives the second.
+        EXPECT_EQ(j.grdFinanciadores->Modelo().rowCount(), 1);
+        QString titulo;
+        quandoModal("tkvConInstituicao", [&](QWidget* d) {
+            titulo = d->windowTitle();
+            QString erro;
+            EXPECT_TRUE(AplicaAcaoRoteiro(d, {d->objectName(), TAcaoRoteiro::Define, "lucSigla", "FAPPC", 1}, &erro))
+                << erro.toStdString();
+            EXPECT_TRUE(AplicaAcaoRoteiro(d, {d->objectName(), TAcaoRoteiro::Clica, "btnConfirma", "", 2}, &erro))
+                << erro.toStdString();
+        });
+        j.IncluiFinanciador();
+        EXPECT_EQ(titulo, "Seleção de Agência de Fomento");
+        TClientDataSet& fin = projeto().cdsProjetoFinanciamento;
+        ASSERT_EQ(fin.RecordCount(), 2);
+        EXPECT_EQ(fin.FieldByName("SEQ_FINANCIADOR").AsInteger(), 2);
+        EXPECT_EQ(fin.FieldByName("COD_INST").AsString(), "000000000318");
+        EXPECT_EQ(fin.FieldByName("Sgl_Instituicao").AsString(), "FAPPC");
+        // Nature and programme in the row's edit line.
+        fra->grdProjetosPesquisa->setFocus();
+        j.grdFinanciadores->OnSelect(*j.grdFinanciadores);
+        ASSERT_TRUE(j.edtNaturezaFinanciamento->Escolhe(j.edtNaturezaFinanciamento->itemData(0)));
+        j.cbxProgramaAgencia->setEditText("Universal");
+        j.SelecionaPagina(3);
+        foto(&j, QStringLiteral("wizard_TfDexProjetoPesquisa_financiadores"));
+        j.btnConfirmarClick(nullptr);
+        EXPECT_FALSE(j.isVisible());
+    });
+    modulos->GravaTabelasSessao();
+    EXPECT_EQ(db.SelectValue("SELECT COD_INST || '|' || Nme_ComplementoAgencia || '|' || (TPO_NATUREZA IS NOT NULL) FROM "
+                             "EN_FINANCIADOR_PROJETO WHERE NRO_ID_TARQ=:c AND SEQ_PROJETO=2 AND SEQ_FINANCIADOR=2",
+                             {{"c", daotest::kCv}})
+                  .toString(),
+              "000000000318|Universal|1");
 }
 
 // ---- Team editor ----------------------------------------------------------------------------------------
