@@ -193,6 +193,18 @@ void TfDexErrosAvisos::AtivaNo(QTreeWidgetItem* no)
     }
 }
 
+QString TfDexErrosAvisos::PalavraChaveAjuda() const
+{
+    const QTreeWidgetItem* no = tvwErros ? tvwErros->currentItem() : nullptr;
+    if (no && no->data(0, kPapelTipo).toInt() == kNoErro) {
+        const int numero = no->data(0, kPapelIndice).toInt();
+        const auto& erros = m_modulo.Erros();
+        if (numero >= 1 && std::size_t(numero) <= erros.size() && erros[std::size_t(numero - 1)].seqMsg > 0)
+            return QStringLiteral("Erro%1").arg(erros[std::size_t(numero - 1)].seqMsg);
+    }
+    return TfTelarAppBarraBotao::PalavraChaveAjuda();
+}
+
 TDestinoErro TfDexErrosAvisos::Destino(int numero)
 {
     const TErroVerificado& e = m_modulo.Erro(numero);

@@ -79,6 +79,10 @@ public:
     void IrParaErro(int numero);
     TDestinoErro Destino(int numero);
 
+    // "&Ajuda" and F1 on an error open its entry in the guide ("Erro" + the rule's number);
+    // elsewhere the window's own section.
+    QString PalavraChaveAjuda() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 

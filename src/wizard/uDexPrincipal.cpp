@@ -306,6 +306,8 @@ TDexQuadroAssistente* TfDexPrincipal::Quadro(QWidget* pagina) const
 
 void TfDexPrincipal::criaPaginaFinal()
 {
+    // The summary page has its own section in the guide (what "&Gerar arquivo" and "Sair" do).
+    tbsFim->setProperty(kPropChaveAjuda, QStringLiteral("FimAssistente"));
     auto* lay = new QVBoxLayout(tbsFim);
     lay->setContentsMargins(4, 4, 4, 4);
     lblTituloSumario = rotulo(tbsFim, "lblTituloSumario", QStringLiteral("SUMÁRIO DAS INFORMAÇÕES A SEREM ENVIADAS AO PROGRAMA"));

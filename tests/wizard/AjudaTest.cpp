@@ -1,0 +1,317 @@
+// The help guide (Help/proquorelprofessor.html) against what the module uses: every window and
+// wizard page, asked for help with "&Ajuda" (and the wizard with F1), lands on a section of
+// the guide; every rule of the error catalogue and every value-error message of the export
+// has its entry, which quotes the message and links to the page where it is fixed; every
+// picture the guide shows is there.
+#include "WizardTestSupport.h"
+
+#include "components/utkvButton.h"
+#include "components/utkvConInstituicao.h"
+#include "components/utkvInterfaceVisual.h"
+#include "components/utkvConsAreaConhecimento.h"
+#include "components/utkvWizCadastroAuxiliares.h"
+#include "export/uExpXMLNorvaClass.h"
+#include "module/uDexExportaCursoPG.h"
+#include "platform/Application.h"
+#include "platform/ClientDataSet.h"
+#include "validation/uDexErrosAvisos.h"
+#include "wizard/uDexEdicaoEvento.h"
+#include "wizard/uDexFiltroProducao.h"
+#include "wizard/uDexGridProducaoCeT.h"
+#include "wizard/uDexProjetoPesquisa.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace wizardtest;
+
+namespace {
+
+const QString kGuia = testsupport::sourceDir() + QStringLiteral("/data/Help/proquorelprofessor.html");
+
+QString guia() { return QString::fromUtf8(testsupport::readFile(kGuia)); }
+
+// The anchors of the guide: <a name="..."> and id="...".
+QSet<QString> ancoras(const QString& html)
+{
+    QSet<QString> r;
+    static const QRegularExpression re(QStringLiteral("(?:<a\\s+name|\\sid)=\"([^\"]+)\""));
+    for (auto it = re.globalMatch(html); it.hasNext();) r.insert(it.next().captured(1));
+    return r;
+}
+
+// The text of the section an anchor opens: up to the next heading of the same or a higher level.
+QString secao(const QString& html, const QString& ancora)
+{
+    const qsizetype i = html.indexOf(QStringLiteral("name=\"%1\"").arg(ancora)) >= 0
+        ? html.indexOf(QStringLiteral("name=\"%1\"").arg(ancora))
+        : html.indexOf(QStringLiteral("id=\"%1\"").arg(ancora));
+    if (i < 0) return {};
+    const qsizetype h = html.lastIndexOf(QStringLiteral("<h"), i);
+    const QChar nivel = h >= 0 ? html.at(h + 2) : QLatin1Char('2');
+    static const QRegularExpression titulo(QStringLiteral("<h([1-6])[ >]"));
+    for (auto it = titulo.globalMatch(html, i); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) <= QString(nivel)) return html.mid(i, m.capturedStart() - i);
+    }
+    return html.mid(i);
+}
+
+// What "&Ajuda" and F1 ask the help for, while the hook is installed.
+class Ajuda {
+public:
+    Ajuda()
+    {
+        plat::Application::setHelpHook([this](const QString&, int contexto, const QString& chave) {
+            pedidos << (chave.isEmpty() ? QStringLiteral("ctx%1").arg(contexto) : chave);
+        });
+    }
+    ~Ajuda() { plat::Application::setHelpHook({}); }
+    QString ultimo() const { return pedidos.value(pedidos.size() - 1); }
+    QStringList pedidos;
+};
+
+// Shows a window of the family, presses its "&Ajuda" and gives what it asked for.
+QString ajudaDaJanela(TfTelarAppBarraBotao* w, Ajuda& ajuda)
+{
+    w->show();
+    QApplication::processEvents();
+    const qsizetype antes = ajuda.pedidos.size();
+    w->btnAjuda->press();
+    QApplication::processEvents();
+    EXPECT_EQ(ajuda.pedidos.size(), antes + 1) << w->objectName().toStdString();
+    w->hide();
+    return ajuda.ultimo();
+}
+
+} // namespace
+
+TEST_F(Assistente, EveryWindowAndPageLandsOnASectionOfTheGuide)
+{
+    const QString html = guia();
+    ASSERT_FALSE(html.isEmpty()) << kGuia.toStdString();
+    const QSet<QString> existentes = ancoras(html);
+    QMap<QString, QString> chaves;   // keyword -> where it was asked for
+    Ajuda ajuda;
+
+    // The wizard: each page, by "&Ajuda" and by F1.
+    mostra();
+    fechaDicas();
+    for (int i = 0; i < janela->pgePasta->count(); ++i) {
+        janela->SelecionaPagina(i);
+        QApplication::processEvents();
+        const QString pagina = janela->pgePasta->widget(i)->objectName();
+        janela->btnAjuda->press();
+        chaves.insert(ajuda.ultimo(), QStringLiteral("assistente, página ") + pagina);
+        QTest::keyClick(janela, Qt::Key_F1);
+        EXPECT_EQ(ajuda.ultimo(), chaves.key(QStringLiteral("assistente, página ") + pagina)) << pagina.toStdString();
+    }
+
+    // The windows the run and the pages open.
+    {
+        TfDexGridProducaoCeT w(janela, &sessao->Producao());
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexGridProducaoCeT"));
+    }
+    {
+        TfDexFiltroProducao w(TCatalogoTipos::Inicial(), janela);
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexFiltroProducao"));
+    }
+    {
+        TfDexEdicaoEvento w(janela, &sessao->Producao());
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexEdicaoEvento"));
+    }
+    {
+        TfDexProjetoPesquisa w(janela, &sessao->Projeto());
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexProjetoPesquisa"));
+    }
+    {
+        TdtmDexModuloErrosAvisos modulo;
+        TfDexErrosAvisos w(modulo, nullptr, janela);
+        w.tvwErros->setCurrentItem(nullptr);
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexErrosAvisos"));
+    }
+    {
+        // The choice remembered for the CV is read from its settings key.
+        Ambiente().chaveConfigUsuario = QStringLiteral("\\SOFTWARE\\Vitrum\\teste\\CV\\Configuracoes");
+        TfDexExportaCursoPG w(janela, nullptr);
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TfDexExportaCursoPG"));
+    }
+    {
+        TftkvConsAreaConhecimento w(janela);
+        chaves.insert(ajudaDaJanela(&w, ajuda), QStringLiteral("TftkvConsAreaConhecimento"));
+    }
+    {
+        TftkvWizCadInstituicao a(janela);
+        chaves.insert(ajudaDaJanela(&a, ajuda), QStringLiteral("TftkvWizCadInstituicao"));
+        TftkvWizCadOrgao b(janela);
+        chaves.insert(ajudaDaJanela(&b, ajuda), QStringLiteral("TftkvWizCadOrgao"));
+        TftkvWizCadUnidade c(janela);
+        chaves.insert(ajudaDaJanela(&c, ajuda), QStringLiteral("TftkvWizCadUnidade"));
+        TftkvWizCadCurso d(janela);
+        chaves.insert(ajudaDaJanela(&d, ajuda), QStringLiteral("TftkvWizCadCurso"));
+        TftkvWizCadSubArea e(janela);
+        chaves.insert(ajudaDaJanela(&e, ajuda), QStringLiteral("TftkvWizCadSubArea"));
+        TftkvWizCadEspecialidade f(janela);
+        chaves.insert(ajudaDaJanela(&f, ajuda), QStringLiteral("TftkvWizCadEspecialidade"));
+    }
+    // The institution chooser asks by the style it was opened in.
+    for (TtkvInstEstiloAbertura estilo : {ieaInstituicao, ieaInstituicaoOrgao, ieaInstituicaoOrgaoUnidade, ieaInstituicaoCurso, ieaAgenciaFomento})
+        chaves.insert(TopicoAjudaEstiloInstituicao(estilo), QStringLiteral("TtkvConInstituicao (") + TituloEstiloInstituicao(estilo) + ')');
+
+    // No window asked with an empty keyword, and every keyword has its section.
+    EXPECT_FALSE(chaves.contains(QString())) << chaves.value(QString()).toStdString();
+    EXPECT_GE(chaves.size(), 15);
+    QStringList semSecao;
+    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it)
+        if (!existentes.contains(it.key())) semSecao << it.key() + QStringLiteral(" (") + it.value() + ')';
+    EXPECT_TRUE(semSecao.isEmpty()) << "keywords without a section:\n" << semSecao.join('\n').toStdString();
+    // A section says something: a heading and at least a paragraph of text.
+    for (auto it = chaves.cbegin(); it != chaves.cend(); ++it) {
+        const QString s = secao(html, it.key());
+        if (s.isEmpty()) continue;
+        EXPECT_GT(QString(s).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).simplified().size(), 200)
+            << "section " << it.key().toStdString() << " is too short";
+    }
+}
+
+TEST_F(Assistente, EveryErrorOfTheCatalogueAndEveryValueErrorHasItsEntry)
+{
+    const QString html = guia();
+    ASSERT_FALSE(html.isEmpty());
+    const QSet<QString> existentes = ancoras(html);
+    // The pages of the wizard as the professor sees them (the show drops the projects step
+    // when the programme has none): the catalogue's page numbers count these.
+    mostra();
+    fechaDicas();
+    QStringList paginas;
+    for (int i = 0; i < janela->pgePasta->count(); ++i) paginas << janela->pgePasta->widget(i)->property("ChaveAjuda").toString();
+
+    plat::TClientDataSet catalogo;
+    catalogo.LoadFromFile(testsupport::moduleDir() + QStringLiteral("/Tabelas/Originais/Fl_MensagensErros.cds"));
+    int regras = 0;
+    for (catalogo.First(); !catalogo.Eof(); catalogo.Next()) {
+        ++regras;
+        const int seq = catalogo.FieldByName(QStringLiteral("SEQ_MSG")).AsInteger();
+        const QString mensagem = catalogo.FieldByName(QStringLiteral("NME_MSG_SIST")).AsString();
+        const int pagina = catalogo.FieldByName(QStringLiteral("NRO_PAGINA")).AsInteger();
+        const QString ancora = QStringLiteral("Erro%1").arg(seq);
+        SCOPED_TRACE(ancora.toStdString());
+        ASSERT_TRUE(existentes.contains(ancora)) << "the catalogue's error " << seq << " has no entry: " << mensagem.toStdString();
+        const QString entrada = secao(html, ancora);
+        // The message as the check shows it, and the way to the page where it is fixed.
+        EXPECT_TRUE(entrada.contains(mensagem.toHtmlEscaped())) << entrada.toStdString();
+        ASSERT_GE(pagina, 0);
+        ASSERT_LT(pagina, paginas.size());
+        ASSERT_FALSE(paginas[pagina].isEmpty());
+        EXPECT_TRUE(entrada.contains(QStringLiteral("href=\"#%1\"").arg(paginas[pagina]))) << entrada.toStdString();
+    }
+    EXPECT_GT(regras, 10);
+
+    // The value errors the export counts, by their message.
+    const struct {
+        TCategoriaErro categoria;
+        const char* ancora;
+    } valores[] = {
+        {TCategoriaErro::ObrigatorioVazio, "ErroValorObrigatorio"},
+        {TCategoriaErro::NaoNumerico, "ErroValorNumerico"},
+        {TCategoriaErro::NaoAlfanumerico, "ErroValorAlfanumerico"},
+        {TCategoriaErro::FalhaProducoes, "ErroValorProducoes"},
+        {TCategoriaErro::Generico, "ErroValorProducoes"},
+    };
+    for (const auto& v : valores) {
+        SCOPED_TRACE(v.ancora);
+        ASSERT_TRUE(existentes.contains(QString::fromLatin1(v.ancora)));
+        const QString entrada = secao(html, QString::fromLatin1(v.ancora));
+        EXPECT_TRUE(entrada.contains(MensagemCategoria(v.categoria).toHtmlEscaped())) << entrada.toStdString();
+    }
+}
+
+TEST_F(Assistente, HelpOnAnErrorOfTheCheckOpensItsEntry)
+{
+    // An activity without its entity: the check lists error 6 under "Outras atuações".
+    sessao->GravaTabelasSessao();
+    auto outras = datamodtest::SessaoCv::sessao("Fl_Outra_Atuacao");
+    ASSERT_TRUE(outras->Active());
+    ASSERT_FALSE(outras->IsEmpty());
+    outras->First();
+    outras->Edit();
+    outras->FieldByName(QStringLiteral("IdLocal_Atividade")).Clear();
+    outras->Post();
+    outras->SaveToFile(pastas.sessao() + QStringLiteral("Fl_Outra_Atuacao.cds"));
+
+    TdtmDexModuloErrosAvisos modulo;
+    TfDexErrosAvisos w(modulo, nullptr);
+    ASSERT_GT(w.TotalErros(), 0);
+    Ajuda ajuda;
+    w.show();
+    QApplication::processEvents();
+    QStringList vistos;
+    for (QTreeWidgetItemIterator it(w.tvwErros); *it; ++it) {
+        if ((*it)->childCount() > 0 || !(*it)->text(0).startsWith(QStringLiteral("Erro "))) continue;
+        w.tvwErros->setCurrentItem(*it);
+        w.btnAjuda->press();
+        // "Erro 6: ..." opens Erro6.
+        const QString numero = (*it)->text(0).section(QLatin1Char(':'), 0, 0).mid(5);
+        EXPECT_EQ(ajuda.ultimo(), QStringLiteral("Erro") + numero) << (*it)->text(0).toStdString();
+        vistos << ajuda.ultimo();
+    }
+    EXPECT_TRUE(vistos.contains(QStringLiteral("Erro6"))) << vistos.join(' ').toStdString();
+    // A section's node: the window's own section.
+    w.tvwErros->setCurrentItem(w.tvwErros->topLevelItem(0));
+    w.btnAjuda->press();
+    EXPECT_EQ(ajuda.ultimo(), QStringLiteral("VerificacaodeErros"));
+    EXPECT_TRUE(ancoras(guia()).contains(QStringLiteral("VerificacaodeErros")));
+}
+
+TEST(Guia, TheHelpWindowOpensTheGuideAtTheSectionWithItsPicture)
+{
+    QString fragmento, texto;
+    bool comFigura = false;
+    testsupport::whenModal([&](QWidget* w) {
+        auto* navegador = w->findChild<QTextBrowser*>(QStringLiteral("brwAjuda"));
+        if (navegador) {
+            fragmento = navegador->source().fragment();
+            texto = navegador->toPlainText();
+            // The picture of the page is loaded from the guide's folder.
+            comFigura = !navegador->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/producao.png"))).isNull();
+            testsupport::saveScreenshot(w, QStringLiteral("ajuda_FraProducao"));
+        }
+        static_cast<QDialog*>(w)->accept();
+    });
+    MostraAjuda(kGuia, 0, QStringLiteral("FraProducao"));
+    EXPECT_EQ(fragmento, "FraProducao");
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Só entram produções já publicadas"))) << texto.left(300).toStdString();
+    EXPECT_TRUE(comFigura);
+}
+
+TEST(Guia, LinksAndPicturesPointAtWhatIsThere)
+{
+    const QString html = guia();
+    ASSERT_FALSE(html.isEmpty());
+    const QSet<QString> existentes = ancoras(html);
+    static const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
+    int links = 0;
+    for (auto it = link.globalMatch(html); it.hasNext();) {
+        const QString alvo = it.next().captured(1);
+        ++links;
+        EXPECT_TRUE(existentes.contains(alvo)) << "link to a missing anchor: " << alvo.toStdString();
+    }
+    EXPECT_GT(links, 20);
+    static const QRegularExpression figura(QStringLiteral("<img [^>]*src=\"([^\"]+)\""));
+    int figuras = 0;
+    for (auto it = figura.globalMatch(html); it.hasNext();) {
+        const QString src = it.next().captured(1);
+        ++figuras;
+        EXPECT_TRUE(QFileInfo(QFileInfo(kGuia).absolutePath() + '/' + src).isFile()) << "missing picture: " << src.toStdString();
+    }
+    EXPECT_GT(figuras, 3);
+    // Declared UTF-8, as it is written.
+    EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
+    EXPECT_FALSE(html.contains(QChar::ReplacementCharacter));
+}
