@@ -1,8 +1,9 @@
 // The help guide (Help/proquorelprofessor.html) against what the module uses: every window and
 // wizard page, asked for help with "&Ajuda" (and the wizard with F1), lands on a section of
-// the guide; every rule of the error catalogue and every value-error message of the export
-// has its entry, which quotes the message and links to the page where it is fixed; every
-// picture the guide shows is there.
+// the guide, and every window class of the sources is among those asked; every rule of the
+// error catalogue and every value-error message of the export has its entry, which quotes the
+// message and links to the page where it is fixed; every picture the guide shows is there;
+// F1 and "&Ajuda" open the help window scrolled to the section.
 #include "WizardTestSupport.h"
 
 #include "components/utkvButton.h"
@@ -20,11 +21,14 @@
 #include "wizard/uDexGridProducaoCeT.h"
 #include "wizard/uDexProjetoPesquisa.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -77,9 +81,52 @@ public:
     QStringList pedidos;
 };
 
+// The classes of the windows asked for help, with their bases (an abstract base of the
+// family is covered by the windows built on it).
+QSet<QString> g_classesPerguntadas;
+void registraClasse(const QObject* w)
+{
+    for (const QMetaObject* m = w->metaObject(); m; m = m->superClass())
+        g_classesPerguntadas.insert(QString::fromLatin1(m->className()));
+}
+
+// The window classes of the sources: every class that derives, directly or not, from the
+// window family's root TfTelarApp, read from the declarations under src/.
+QMap<QString, QString> classesDeJanelaNasFontes()
+{
+    QMap<QString, QStringList> bases;   // class -> its bases
+    QMap<QString, QString> arquivo;     // class -> file that declares it
+    static const QRegularExpression decl(
+        QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*([^{;]+)\\{"));
+    static const QRegularExpression base(QStringLiteral("(?:public|protected|private)\\s+(\\w+)"));
+    const QString raiz = testsupport::sourceDir() + QStringLiteral("/src");
+    for (QDirIterator it(raiz, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString caminho = it.next();
+        const QString texto = QString::fromUtf8(testsupport::readFile(caminho));
+        for (auto m = decl.globalMatch(texto); m.hasNext();) {
+            const auto d = m.next();
+            for (auto b = base.globalMatch(d.captured(2)); b.hasNext();) bases[d.captured(1)] << b.next().captured(1);
+            arquivo[d.captured(1)] = QDir(raiz).relativeFilePath(caminho);
+        }
+    }
+    QMap<QString, QString> janelas;
+    std::function<bool(const QString&, int)> daFamilia = [&](const QString& c, int profundidade) {
+        if (c == QLatin1String("TfTelarApp")) return true;
+        if (profundidade > 20) return false;
+        for (const QString& b : bases.value(c))
+            if (daFamilia(b, profundidade + 1)) return true;
+        return false;
+    };
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it)
+        if (daFamilia(it.key(), 0)) janelas.insert(it.key(), arquivo.value(it.key()));
+    return janelas;
+}
+
 // Shows a window of the family, presses its "&Ajuda" and gives what it asked for.
 QString ajudaDaJanela(TfTelarAppBarraBotao* w, Ajuda& ajuda)
 {
+    registraClasse(w);
     w->show();
     QApplication::processEvents();
     const qsizetype antes = ajuda.pedidos.size();
@@ -103,6 +150,7 @@ TEST_F(Assistente, EveryWindowAndPageLandsOnASectionOfTheGuide)
     // The wizard: each page, by "&Ajuda" and by F1.
     mostra();
     fechaDicas();
+    registraClasse(janela);
     for (int i = 0; i < janela->pgePasta->count(); ++i) {
         janela->SelecionaPagina(i);
         QApplication::processEvents();
@@ -161,8 +209,34 @@ TEST_F(Assistente, EveryWindowAndPageLandsOnASectionOfTheGuide)
         chaves.insert(ajudaDaJanela(&f, ajuda), QStringLiteral("TftkvWizCadEspecialidade"));
     }
     // The institution chooser asks by the style it was opened in.
-    for (TtkvInstEstiloAbertura estilo : {ieaInstituicao, ieaInstituicaoOrgao, ieaInstituicaoOrgaoUnidade, ieaInstituicaoCurso, ieaAgenciaFomento})
-        chaves.insert(TopicoAjudaEstiloInstituicao(estilo), QStringLiteral("TtkvConInstituicao (") + TituloEstiloInstituicao(estilo) + ')');
+    for (TtkvInstEstiloAbertura estilo : {ieaInstituicao, ieaInstituicaoOrgao, ieaInstituicaoOrgaoUnidade, ieaInstituicaoCurso, ieaAgenciaFomento}) {
+        TtkvConInstituicao w(janela);
+        w.DefineDatabase(&db);
+        w.ConfiguraSelecao(DadosSessao[sesIdCV].toString(), QString(), true, true, estilo, QStringLiteral("BRA"), QStringLiteral("MD"), QString());
+        const QString chave = ajudaDaJanela(&w, ajuda);
+        EXPECT_EQ(chave, TopicoAjudaEstiloInstituicao(estilo));
+        chaves.insert(chave, QStringLiteral("TtkvConInstituicao (") + TituloEstiloInstituicao(estilo) + ')');
+    }
+    // The tips window's "Mais" opens the help context its tip names in the tips file.
+    {
+        const QString dicas = QString::fromLatin1(testsupport::readFile(testsupport::moduleDir() + QStringLiteral("/Configuracoes/Dicas.cfg")));
+        ASSERT_TRUE(dicas.contains(QStringLiteral("[HelpContext]")));
+        const QString secaoContextos = dicas.section(QStringLiteral("[HelpContext]"), 1).section(QLatin1Char('['), 0, 0);
+        for (const QString& linha : secaoContextos.split(QLatin1Char('\n'))) {
+            const int contexto = linha.section(QLatin1Char('='), 1).trimmed().toInt();
+            if (contexto != 0) chaves.insert(QStringLiteral("ctx%1").arg(contexto), QStringLiteral("dica ") + linha.section('=', 0, 0));
+        }
+    }
+
+    // Every window class of the sources was asked above: a new window fails here until it is
+    // asked and its keyword has a section.
+    const QMap<QString, QString> fontes = classesDeJanelaNasFontes();
+    EXPECT_GE(fontes.size(), 15);
+    QStringList naoPerguntadas;
+    for (auto it = fontes.cbegin(); it != fontes.cend(); ++it)
+        if (!g_classesPerguntadas.contains(it.key())) naoPerguntadas << it.key() + QStringLiteral(" (") + it.value() + ')';
+    EXPECT_TRUE(naoPerguntadas.isEmpty()) << "windows never asked for help here (ask them, and give their keyword a section):\n"
+                                          << naoPerguntadas.join('\n').toStdString();
 
     // No window asked with an empty keyword, and every keyword has its section.
     EXPECT_FALSE(chaves.contains(QString())) << chaves.value(QString()).toStdString();
@@ -269,6 +343,108 @@ TEST_F(Assistente, HelpOnAnErrorOfTheCheckOpensItsEntry)
     EXPECT_TRUE(ancoras(guia()).contains(QStringLiteral("VerificacaodeErros")));
 }
 
+namespace {
+
+// What the help window showed when it opened: the fragment of its page, whether the guide has
+// that anchor, and whether the anchor's block is the first one visible (the section's heading
+// at the top of the window).
+struct JanelaAjuda {
+    bool abriu = false;
+    QString fragmento;
+    bool temAncora = false;
+    bool noTopo = false;
+    QString topo;
+};
+
+void observaAjuda(JanelaAjuda& r, const QString& figura)
+{
+    testsupport::whenModal([&r, figura](QWidget* w) {
+        if (auto* nav = w->findChild<QTextBrowser*>(QStringLiteral("brwAjuda"))) {
+            r.abriu = true;
+            r.fragmento = nav->source().fragment();
+            QApplication::processEvents();
+            int bloco = -1;
+            for (QTextBlock b = nav->document()->begin(); b.isValid() && bloco < 0; b = b.next())
+                for (auto f = b.begin(); !f.atEnd(); ++f)
+                    if (f.fragment().charFormat().anchorNames().contains(r.fragmento)) { bloco = b.blockNumber(); break; }
+            r.temAncora = bloco >= 0;
+            const QTextBlock primeiro = nav->cursorForPosition(QPoint(4, 4)).block();
+            r.topo = primeiro.text();
+            r.noTopo = bloco >= 0 && primeiro.blockNumber() == bloco;
+            if (!figura.isEmpty()) testsupport::saveScreenshot(w, figura);
+        }
+        static_cast<QDialog*>(w)->accept();
+    });
+}
+
+} // namespace
+
+TEST_F(Assistente, F1AndAjudaOpenTheHelpWindowAtTheSection)
+{
+    // The module's own help: the help window on the installed guide.
+    const QString arquivo = testsupport::moduleDir() + QStringLiteral("/Help/proquorelprofessor.html");
+    ASSERT_TRUE(QFileInfo::exists(arquivo));
+    plat::Application::setHelpHook(MostraAjuda);
+    const QString antes = plat::Application::helpFile();
+    plat::Application::setHelpFile(arquivo);
+    struct Restaura {
+        QString f;
+        ~Restaura() { plat::Application::setHelpHook({}); plat::Application::setHelpFile(f); }
+    } restaura{antes};
+
+    mostra();
+    fechaDicas();
+    const struct {
+        QWidget* pagina;
+        bool f1;          // F1 from a field of the page, else the "&Ajuda" button
+        const char* secao;
+    } casos[] = {
+        {janela->tbsOutrasAtuacoes, true, "FraOutrasAtuacoes"},
+        {janela->tbsProducaoSelecionada, false, "FraProducao"},
+        {janela->tbsTreinamento, true, "FraFormacao"},
+        {janela->tbsInicio, false, "FraInicio"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.secao);
+        janela->SelecionaPagina(janela->pgePasta->indexOf(c.pagina));
+        QApplication::processEvents();
+        JanelaAjuda r;
+        observaAjuda(r, c.f1 ? QString() : QStringLiteral("ajuda_") + QString::fromLatin1(c.secao));
+        if (c.f1) {
+            // A field of the page has the focus, as when the professor types in it.
+            QWidget* campo = nullptr;
+            for (QWidget* w : c.pagina->findChildren<QWidget*>())
+                if (w->isVisible() && w->focusPolicy() != Qt::NoFocus) { campo = w; break; }
+            ASSERT_NE(campo, nullptr);
+            campo->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : janela, Qt::Key_F1);
+        } else {
+            janela->btnAjuda->press();
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(r.abriu);
+        EXPECT_EQ(r.fragmento, QString::fromLatin1(c.secao));
+        EXPECT_TRUE(r.temAncora);
+        EXPECT_TRUE(r.noTopo) << "first line shown: " << r.topo.toStdString();
+    }
+
+    // A window opened from a page: "&Ajuda" and F1 alike.
+    for (bool f1 : {false, true}) {
+        TfDexFiltroProducao w(TCatalogoTipos::Inicial(), janela);
+        w.show();
+        QApplication::processEvents();
+        JanelaAjuda r;
+        observaAjuda(r, QString());
+        if (f1) QTest::keyClick(&w, Qt::Key_F1);
+        else w.btnAjuda->press();
+        QApplication::processEvents();
+        ASSERT_TRUE(r.abriu) << (f1 ? "F1" : "Ajuda");
+        EXPECT_EQ(r.fragmento, QStringLiteral("fDexFiltroProducao"));
+        EXPECT_TRUE(r.noTopo) << r.topo.toStdString();
+    }
+}
+
 TEST(Guia, TheHelpWindowOpensTheGuideAtTheSectionWithItsPicture)
 {
     QString fragmento, texto;
@@ -308,7 +484,12 @@ TEST(Guia, LinksAndPicturesPointAtWhatIsThere)
     for (auto it = figura.globalMatch(html); it.hasNext();) {
         const QString src = it.next().captured(1);
         ++figuras;
-        EXPECT_TRUE(QFileInfo(QFileInfo(kGuia).absolutePath() + '/' + src).isFile()) << "missing picture: " << src.toStdString();
+        const QFileInfo arquivo(QFileInfo(kGuia).absolutePath() + '/' + src);
+        EXPECT_TRUE(arquivo.isFile()) << "missing picture: " << src.toStdString();
+        // The guide ships in the package: pictures are small PNGs (a palette of 256 colours
+        // keeps a whole window under this).
+        EXPECT_TRUE(src.endsWith(QLatin1String(".png"))) << src.toStdString();
+        EXPECT_LE(arquivo.size(), 64 * 1024) << src.toStdString() << " is " << arquivo.size() << " bytes";
     }
     EXPECT_GT(figuras, 3);
     // Declared UTF-8, as it is written.
