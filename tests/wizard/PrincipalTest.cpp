@@ -181,14 +181,14 @@ TEST_F(Assistente, NavigationAsATable)
         {0, Avancar, 0, "tbsTreinamento", true, true, true, "btnProxima", "FraFormacao"},
         {1, Avancar, 0, "tbsOutrasAtuacoes", true, true, true, "btnProxima", "FraOutrasAtuacoes"},
         {3, Avancar, 0, "tbsDadosAutores", true, true, true, "btnProxima", "FraAutores"},
-        {4, Avancar, 0, "tbsFim", true, false, false, "btnConfirmar", "FraAutores"},
+        {4, Avancar, 0, "tbsFim", true, false, false, "btnConfirmar", "FimAssistente"},
         {1, Retornar, 0, "tbsInicio", false, true, true, "btnProxima", "FraInicio"},
         {5, Retornar, 0, "tbsDadosAutores", true, true, true, "btnProxima", "FraAutores"},
-        {0, Concluir, 0, "tbsFim", true, false, false, "btnConfirmar", "FraInicio"},
-        {2, Concluir, 0, "tbsFim", true, false, false, "btnConfirmar", "FraOutrasAtuacoes"},
+        {0, Concluir, 0, "tbsFim", true, false, false, "btnConfirmar", "FimAssistente"},
+        {2, Concluir, 0, "tbsFim", true, false, false, "btnConfirmar", "FimAssistente"},
         {0, Arvore, 3, "tbsProducaoSelecionada", true, true, true, "btnProxima", "FraProducao"},
         {5, Arvore, 0, "tbsInicio", false, true, true, "btnProxima", "FraInicio"},
-        {0, Arvore, 5, "tbsFim", true, false, false, "btnConfirmar", "FraInicio"},
+        {0, Arvore, 5, "tbsFim", true, false, false, "btnConfirmar", "FimAssistente"},
         {3, Arvore, 1, "tbsTreinamento", true, true, true, "btnProxima", "FraFormacao"},
     };
     for (const Caso& c : casos) {
@@ -219,8 +219,9 @@ TEST_F(Assistente, NavigationAsATable)
         const bool padraoProxima = std::string(c.padrao) == "btnProxima";
         EXPECT_EQ(janela->btnProxima->Default(), padraoProxima) << nome;
         EXPECT_EQ(janela->btnConfirmar->Default(), !padraoProxima) << nome;
-        // The help key of the page ("Fim" keeps the one before); the tips key is the class
-        // name with the page order above 0 (every page has its tip).
+        // The help key of the page (the summary page has its own, whichever page came
+        // before); the tips key is the class name with the page order above 0 (every page
+        // has its tip).
         EXPECT_EQ(janela->PalavraChaveAjuda().toStdString(), std::string(c.chaveAjuda)) << nome;
         EXPECT_EQ(janela->PalavraChave(), ordem > 0 ? QStringLiteral("TfDexPrincipal%1").arg(ordem) : u("TfDexPrincipal"))
             << nome;
