@@ -1,19 +1,24 @@
 # Libraries declare their layer so the build can keep the core display-free.
 #
-#   dex_library(<name> <core|ui> SOURCES <files...> [LINKS <libs...>])
+#   dex_library(<name> <core|ui> [ABOVE <folder>] SOURCES <files...> [LINKS <libs...>])
 #
 # core: QtCore and plain C/C++ libraries only; command-line tools and most tests link them
 #       without a display.
 # ui:   may use Qt Gui, Widgets and PrintSupport.
 #
+# Folders are layers: DEX_FOLDER_ORDER lists the folders from the bottom up, and a library
+# belongs to the folder it is declared in (or DEX_FOLDER when set). ABOVE <folder> places a
+# library just above another folder of the list while it stays in its own (the composed
+# controls of src/components stand on the CV database access and the window framework).
+#
 # dex_check_layers(), called once after every folder was added, fails the configuration when
 # a core library reaches (directly or through other libraries) Qt Gui, Widgets, PrintSupport
-# or a ui library.
+# or a ui library, or when a library links one of a folder that lies above its own place.
 
 set(DEX_FORBIDDEN_IN_CORE Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Test)
 
 function(dex_library name layer)
-  cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(L "" "ABOVE" "SOURCES;LINKS" ${ARGN})
   if(NOT layer STREQUAL "core" AND NOT layer STREQUAL "ui")
     message(FATAL_ERROR "dex_library(${name}): layer must be core or ui, not '${layer}'")
   endif()
@@ -26,6 +31,28 @@ function(dex_library name layer)
     target_link_libraries(${name} PUBLIC ${L_LINKS})
   endif()
   set_target_properties(${name} PROPERTIES DEX_LAYER ${layer})
+  # Rank in the folder order, doubled so ABOVE can sit between two folders; folders outside
+  # the list (tools, tests) rank on top.
+  if(DEFINED DEX_FOLDER)
+    set(folder ${DEX_FOLDER})
+  else()
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  list(LENGTH DEX_FOLDER_ORDER n)
+  math(EXPR rank "2 * ${n}")
+  if(L_ABOVE)
+    list(FIND DEX_FOLDER_ORDER ${L_ABOVE} i)
+    if(i LESS 0)
+      message(FATAL_ERROR "dex_library(${name}): ABOVE names '${L_ABOVE}', which is no folder of DEX_FOLDER_ORDER")
+    endif()
+    math(EXPR rank "2 * ${i} + 1")
+  else()
+    list(FIND DEX_FOLDER_ORDER ${folder} i)
+    if(i GREATER_EQUAL 0)
+      math(EXPR rank "2 * ${i}")
+    endif()
+  endif()
+  set_target_properties(${name} PROPERTIES DEX_FOLDER ${folder} DEX_RANK ${rank})
   set_property(GLOBAL APPEND PROPERTY DEX_LIBRARIES ${name})
 endfunction()
 
@@ -67,6 +94,18 @@ function(dex_check_layers)
   get_property(libs GLOBAL PROPERTY DEX_LIBRARIES)
   set(faults)
   foreach(lib IN LISTS libs)
+    get_target_property(rank ${lib} DEX_RANK)
+    get_target_property(folder ${lib} DEX_FOLDER)
+    get_target_property(direct ${lib} LINK_LIBRARIES)
+    foreach(dep IN LISTS direct)
+      if(TARGET ${dep})
+        get_target_property(drank ${dep} DEX_RANK)
+        if(drank AND drank GREATER rank)
+          get_target_property(dfolder ${dep} DEX_FOLDER)
+          list(APPEND faults "${lib} (${folder}) links ${dep} of the higher folder ${dfolder}")
+        endif()
+      endif()
+    endforeach()
     get_target_property(layer ${lib} DEX_LAYER)
     if(NOT layer STREQUAL "core")
       continue()
@@ -85,6 +124,6 @@ function(dex_check_layers)
   endforeach()
   if(faults)
     list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Layer rule broken (core libraries use QtCore only):\n  ${text}")
+    message(FATAL_ERROR "Layer rule broken (core libraries use QtCore only; a folder uses only the folders below it):\n  ${text}")
   endif()
 endfunction()

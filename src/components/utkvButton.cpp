@@ -62,9 +62,9 @@ QPointer<FiltroTeclado>& filtro()
 
 void instalaFiltroTeclado()
 {
-    if (filtro() || !qApp) return;
+    if (filtro() || !QCoreApplication::instance()) return;
     filtro() = new FiltroTeclado;
-    qApp->installEventFilter(filtro());
+    QCoreApplication::instance()->installEventFilter(filtro());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "cvdb/DaoDatabase.h"
 #include "cvdb/utkvUpdateSQL.h"
 #include "cvdb/uvitDatabaseServ.h"
+#include "platform/Texto.h"
+#include "platform/ControlesSuspensos.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@ using namespace plat;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString citado(const QString& texto)
 {
@@ -180,10 +181,10 @@ QToolButton* botaoPequeno(QWidget* pai, const QString& nome, const QString& text
 QString TextoNivelObrigatorio(int nivel)
 {
     switch (nivel) {
-    case 1: return u8("É necessário escolher, ao menos, até o nível de Grande Área do Conhecimento.");
-    case 2: return u8("É necessário escolher, ao menos, até o nível de Área do Conhecimento.");
-    case 3: return u8("É necessário escolher, ao menos, até o nível de Subárea do Conhecimento.");
-    case 4: return u8("É necessário escolher, ao menos, até o nível de Especialidade do Conhecimento.");
+    case 1: return tr8("É necessário escolher, ao menos, até o nível de Grande Área do Conhecimento.");
+    case 2: return tr8("É necessário escolher, ao menos, até o nível de Área do Conhecimento.");
+    case 3: return tr8("É necessário escolher, ao menos, até o nível de Subárea do Conhecimento.");
+    case 4: return tr8("É necessário escolher, ao menos, até o nível de Especialidade do Conhecimento.");
     default: return {};
     }
 }
@@ -227,7 +228,7 @@ QString NomeAreaConhecimento(TDAODatabase* db, const QString& identificador, con
 TftkvConsAreaConhecimento::TftkvConsAreaConhecimento(QWidget* parent) : TfTelarAppBarraBotao(parent)
 {
     DefineNomeClasse(QStringLiteral("TftkvConsAreaConhecimento"));
-    setWindowTitle(u8("Consulta à Tabela de Áreas do Conhecimento"));
+    setWindowTitle(tr8("Consulta à Tabela de Áreas do Conhecimento"));
     cdsTreeView.SetName(QStringLiteral("cdsTreeView"));
     const std::pair<TClientDataSet*, const char*> nomes[] = {{&cdsGrandeArea, "cdsGrandeArea"}, {&cdsArea, "cdsArea"},
                                                              {&cdsSubArea, "cdsSubArea"}, {&cdsEspecialidade, "cdsEspecialidade"},
@@ -267,7 +268,7 @@ void TftkvConsAreaConhecimento::montaTela()
     const char* nomesCombos[] = {"", "lucGrandeArea", "lucArea", "lucSubArea", "lucEspecialidade"};
     TDataSource* listas[] = {nullptr, &m_dtsGrandeArea, &m_dtsArea, &m_dtsSubArea, &m_dtsEspecialidade};
     for (int n = 1; n <= 4; ++n) {
-        auto* l = new QLabel(u8(rotulos[n]), grpSelecao);
+        auto* l = new QLabel(tr8(rotulos[n]), grpSelecao);
         l->setObjectName(QString::fromLatin1(nomesRotulos[n]));
         l->setGeometry(8, 12 + 30 * (n - 1), 90, 16);
         auto* c = new TtkvLookupCombo(grpSelecao);
@@ -294,12 +295,12 @@ void TftkvConsAreaConhecimento::montaTela()
         default: lucEspecialidade = c; break;
         }
     }
-    btnAlteraSubArea = botaoPequeno(grpSelecao, QStringLiteral("btnAlteraSubArea"), QStringLiteral("✎"), u8("Modifica subárea"));
-    btnApagaSubArea = botaoPequeno(grpSelecao, QStringLiteral("btnApagaSubArea"), QStringLiteral("✖"), u8("Apaga subárea"));
+    btnAlteraSubArea = botaoPequeno(grpSelecao, QStringLiteral("btnAlteraSubArea"), QStringLiteral("✎"), tr8("Modifica subárea"));
+    btnApagaSubArea = botaoPequeno(grpSelecao, QStringLiteral("btnApagaSubArea"), QStringLiteral("✖"), tr8("Apaga subárea"));
     btnAlteraEspecialidade = botaoPequeno(grpSelecao, QStringLiteral("btnAlteraEspecialidade"), QStringLiteral("✎"),
-                                          u8("Modifica especialidade"));
+                                          tr8("Modifica especialidade"));
     btnApagaEspecialidade = botaoPequeno(grpSelecao, QStringLiteral("btnApagaEspecialidade"), QStringLiteral("✖"),
-                                         u8("Apaga especialidade"));
+                                         tr8("Apaga especialidade"));
     btnAlteraSubArea->move(456, 9 + 60);
     btnApagaSubArea->move(480, 9 + 60);
     btnAlteraEspecialidade->move(456, 9 + 90);
@@ -314,7 +315,7 @@ void TftkvConsAreaConhecimento::montaTela()
     edtBusca = new QLineEdit(grpSelecao);
     edtBusca->setObjectName(QStringLiteral("edtBusca"));
     lblBusca->setBuddy(edtBusca);
-    btnBusca = botaoPequeno(grpSelecao, QStringLiteral("btnBusca"), QString(), u8("Busca por palavras e árvore"));
+    btnBusca = botaoPequeno(grpSelecao, QStringLiteral("btnBusca"), QString(), tr8("Busca por palavras e árvore"));
     btnBusca->setIcon(QIcon(iconeLupa()));
     connect(btnBusca, &QToolButton::clicked, this, [this] { TrataErros([this] { AlternaBusca(); }); });
     connect(edtBusca, &QLineEdit::returnPressed, this, [this] {
@@ -340,7 +341,7 @@ void TftkvConsAreaConhecimento::montaTela()
     for (int n = 1; n <= 4; ++n) {
         auto* b = new QToolButton(pnlBusca);
         b->setObjectName(QString::fromLatin1(nomesNiveis[n]));
-        b->setText(u8(niveis[n]));
+        b->setText(tr8(niveis[n]));
         b->setGeometry(392, 6 + 28 * (n - 1), 120, 24);
         connect(b, &QToolButton::clicked, this, [this, n] { ExpandeNivel(n); });
         switch (n) {
@@ -480,8 +481,8 @@ void TftkvConsAreaConhecimento::Configura(TDAODatabase* db, bool editaProprias, 
 
     // Captions for new entries, only where they may be added.
     const QColor corGrande = lucGrandeArea->Color();
-    lucSubArea->SetCaptionNew(m_editaProprias ? u8(kTextoCaptionNovaSubArea) : QString());
-    lucEspecialidade->SetCaptionNew(m_editaProprias ? u8(kTextoCaptionNovaEspecialidade) : QString());
+    lucSubArea->SetCaptionNew(m_editaProprias ? tr8(kTextoCaptionNovaSubArea) : QString());
+    lucEspecialidade->SetCaptionNew(m_editaProprias ? tr8(kTextoCaptionNovaEspecialidade) : QString());
     if (!m_editaProprias) {
         lucSubArea->SetColor(corGrande);
         lucEspecialidade->SetColor(corGrande);
@@ -662,7 +663,7 @@ bool TftkvConsAreaConhecimento::ApagaItem(int nivel)
     const QString codigo = Campo(nivel);
     if (!m_editaProprias || !codigoProprio(codigo)) return false;
     if (!PodeApagar(codigo)) {
-        MensagemDlg(u8(kTextoAreaComDependentes), tmError, {bmOK}, 0);
+        MensagemDlg(tr8(kTextoAreaComDependentes), tmError, {bmOK}, 0);
         return false;
     }
     if (cdsTreeView.Locate(QStringLiteral("CODKEY"), codigo)) cdsTreeView.Delete();
@@ -753,16 +754,17 @@ void TftkvConsAreaConhecimento::Busca(const QString& texto)
         grdPalavras->hide();
         return;
     }
-    cdsPalavras.DisableControls();
-    TClientDataSet leitura;
-    leitura.CloneCursor(cdsTreeView, true);
-    for (leitura.First(); !leitura.Eof(); leitura.Next()) {
-        const QString d = leitura.FieldByName(QStringLiteral("DESCRICAO")).AsString();
-        if (ContemPalavras(texto, d)) cdsPalavras.AppendRecord({leitura.FieldByName(QStringLiteral("CODKEY")).AsVariant(), d});
+    {
+        plat::TControlesSuspensos suspensos(cdsPalavras);
+        TClientDataSet leitura;
+        leitura.CloneCursor(cdsTreeView, true);
+        for (leitura.First(); !leitura.Eof(); leitura.Next()) {
+            const QString d = leitura.FieldByName(QStringLiteral("DESCRICAO")).AsString();
+            if (ContemPalavras(texto, d)) cdsPalavras.AppendRecord({leitura.FieldByName(QStringLiteral("CODKEY")).AsVariant(), d});
+        }
+        cdsPalavras.SetIndexFieldNames(QStringLiteral("DESCRICAO"));
+        cdsPalavras.First();
     }
-    cdsPalavras.SetIndexFieldNames(QStringLiteral("DESCRICAO"));
-    cdsPalavras.First();
-    cdsPalavras.EnableControls();
     grdPalavras->show();
 }
 
@@ -771,7 +773,7 @@ void TftkvConsAreaConhecimento::Busca(const QString& texto)
 bool TftkvConsAreaConhecimento::VerificaConfirmacao()
 {
     if (Campo(1).isEmpty()) {
-        MensagemDlg(u8(kTextoSelecioneOcorrencia), tmError, {bmOK}, 0);
+        MensagemDlg(tr8(kTextoSelecioneOcorrencia), tmError, {bmOK}, 0);
         return false;
     }
     if (m_nivelObrigatorio >= 1 && Campo(m_nivelObrigatorio).isEmpty()) {
@@ -848,7 +850,7 @@ bool TftkvConsAreaConhecimento::GravaProprias()
     } catch (const EAbort&) {
     } catch (const std::exception&) {
     }
-    MensagemDlg(u8(kTextoAreaNaoGravada), tmError, {bmOK}, 0);
+    MensagemDlg(tr8(kTextoAreaNaoGravada), tmError, {bmOK}, 0);
     // The next opening reads the table again.
     esquecePacote();
     return false;

@@ -131,7 +131,7 @@ void InstalaInterfaceVisual()
     plat::Application::setProcessMessages([] { QApplication::processEvents(); });
     auto* m = new FiltroMouse;
     st().mouse = m;
-    qApp->installEventFilter(m);
+    QCoreApplication::instance()->installEventFilter(m);
 }
 
 void RemoveInterfaceVisual()

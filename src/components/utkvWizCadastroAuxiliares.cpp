@@ -7,6 +7,7 @@
 #include "components/utkvFoneticaBR.h"
 #include "cvdb/DaoQuery.h"
 #include "cvdb/uvitDatabaseServ.h"
+#include "platform/Texto.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ QString citado(const QString& texto)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString texto(const QVariantList& v, int i) { return i < v.size() ? v[i].toString() : QString(); }
 
@@ -547,20 +547,20 @@ QString TftkvWizCadInstituicao::LegendaFormulario() const
 
 QString TftkvWizCadInstituicao::TextoExplicacao() const
 {
-    return u8("A instituição informada não consta do cadastro do Vitrum. Para incluí-la, complemente as informações "
+    return tr8("A instituição informada não consta do cadastro do Vitrum. Para incluí-la, complemente as informações "
               "abaixo, se necessário, confira a localização geográfica e confirme.");
 }
 
 QString TftkvWizCadInstituicao::TextoSemelhantes() const
 {
-    return u8("O cadastro do Vitrum contém uma ou mais instituições com nomes semelhantes a este. Caso um item da lista "
+    return tr8("O cadastro do Vitrum contém uma ou mais instituições com nomes semelhantes a este. Caso um item da lista "
               "seja o que você deseja incluir, selecione-o com o auxílio do mouse. Caso contrário, pressione o botão "
               "Confirmar.");
 }
 
 QString TftkvWizCadInstituicao::PerguntaIgual() const
 {
-    return u8("Esta instituição já esta cadastrada. Deseja selecioná-la?");
+    return tr8("Esta instituição já esta cadastrada. Deseja selecioná-la?");
 }
 
 void TftkvWizCadInstituicao::AtualizaUF()
@@ -576,7 +576,7 @@ void TftkvWizCadInstituicao::AtualizaUF()
 bool TftkvWizCadInstituicao::VerificaAntes()
 {
     if (UFVisivel() && UF().isEmpty()) {
-        MensagemDlg(u8(kTextoFaltaUF), tmError, {bmOK}, 0);
+        MensagemDlg(tr8(kTextoFaltaUF), tmError, {bmOK}, 0);
         lucUFs->setFocus();
         return false;
     }
@@ -598,7 +598,7 @@ bool TftkvWizCadInstituicao::TrataIgual(QLineEdit* edicao)
 {
     const bool agencia = campo(cdsClone, QStringLiteral("STA_AGENCIA_FOMENTO")) == QLatin1String("S");
     if (m_agencia != QLatin1String("S") || agencia) return TftkvWizCadInstOrgaoUnid::TrataIgual(edicao);
-    const QString pergunta = u8(kTextoNomeNaoAgencia)
+    const QString pergunta = tr8(kTextoNomeNaoAgencia)
                                  .arg(campo(cdsClone, QStringLiteral("SGL_INST")), campo(cdsClone, QStringLiteral("NME_INST")));
     if (MensagemDlg(pergunta, tmConfirmation, {bmYes, bmNo}, 0) == mrYes) {
         TomaExistente(true);
@@ -614,7 +614,7 @@ bool TftkvWizCadInstituicao::Valida()
     const QString sigla = edtSigla->text().trimmed().toUpper();
     edtSigla->setText(sigla);
     if (sigla.isEmpty()) {
-        MensagemDlg(u8(kTextoSiglaObrigatoria), tmError, {bmOK}, 0);
+        MensagemDlg(tr8(kTextoSiglaObrigatoria), tmError, {bmOK}, 0);
         edtSigla->setFocus();
         return false;
     }
@@ -627,8 +627,8 @@ bool TftkvWizCadInstituicao::Valida()
             const QString siglaExistente = campo(cdsClone, QStringLiteral("SGL_INST"));
             const QString nome = campo(cdsClone, QStringLiteral("NME_INST"));
             const bool naoAgencia = m_agencia == QLatin1String("S") && !agencia;
-            const QString pergunta = naoAgencia ? u8(kTextoSiglaNaoAgencia).arg(siglaExistente, siglaExistente, nome)
-                                                : u8(kTextoSiglaExistente).arg(siglaExistente, nome);
+            const QString pergunta = naoAgencia ? tr8(kTextoSiglaNaoAgencia).arg(siglaExistente, siglaExistente, nome)
+                                                : tr8(kTextoSiglaExistente).arg(siglaExistente, nome);
             if (MensagemDlg(pergunta, tmConfirmation, {bmYes, bmNo}, 0) == mrYes) {
                 TomaExistente(naoAgencia);
                 return false;
@@ -636,12 +636,12 @@ bool TftkvWizCadInstituicao::Valida()
             // Another entry with the same acronym: one "*" more, as long as the column has room.
             const QString nova = SiglaDiferenciada(sigla, m_larguraSigla);
             if (nova.isEmpty()) {
-                MensagemDlg(u8(kTextoSiglaSemEspaco).arg(sigla).arg(m_larguraSigla), tmError, {bmOK}, 0);
+                MensagemDlg(tr8(kTextoSiglaSemEspaco).arg(sigla).arg(m_larguraSigla), tmError, {bmOK}, 0);
                 edtSigla->setFocus();
                 return false;
             }
             edtSigla->setText(nova);
-            MensagemDlg(u8(kTextoSiglaDiferenciada), tmWarning, {bmOK}, 0);
+            MensagemDlg(tr8(kTextoSiglaDiferenciada), tmWarning, {bmOK}, 0);
             return false;
         }
     }
@@ -684,7 +684,7 @@ int TftkvWizCadInstituicao::ProcuraSemelhantes(const QString& nome)
         if (n > 0) {
             lbTxtSemelhante->setText(QStringLiteral("Você informou a seguinte sigla:"));
             m_nomeSemelhante = sigla;
-            lbDescErro->setText(u8(kTextoSemelhanteSigla));
+            lbDescErro->setText(tr8(kTextoSemelhanteSigla));
         }
     }
     if (agencias) {
@@ -749,23 +749,23 @@ void TftkvWizCadOrgao::Inicializa(const QString& identificador, int digitadoComo
 
 QString TftkvWizCadOrgao::TextoExplicacao() const
 {
-    return u8("A localização institucional informada não consta do cadastro do Vitrum. Para incluí-la, confira as "
+    return tr8("A localização institucional informada não consta do cadastro do Vitrum. Para incluí-la, confira as "
               "informações abaixo, complemente-as se necessário e confirme.");
 }
 
 QString TftkvWizCadOrgao::TextoSemelhantes() const
 {
-    return u8("O cadastro do Vitrum contém um ou mais órgãos com nomes semelhantes a este. Caso um item da lista seja o "
+    return tr8("O cadastro do Vitrum contém um ou mais órgãos com nomes semelhantes a este. Caso um item da lista seja o "
               "que você deseja incluir, selecione-o com o auxílio do mouse. Caso contrário, pressione o botão Confirmar.");
 }
 
-QString TftkvWizCadOrgao::PerguntaIgual() const { return u8("Este órgão já esta cadastrado. Deseja selecioná-lo?"); }
+QString TftkvWizCadOrgao::PerguntaIgual() const { return tr8("Este órgão já esta cadastrado. Deseja selecioná-lo?"); }
 
 bool TftkvWizCadOrgao::Valida()
 {
     const QString nome = NomeExpandido(edtNomeOrgao);
     if (nome.isEmpty()) {
-        CampoObrigatorio(u8(" Órgão"), edtNomeOrgao);
+        CampoObrigatorio(tr8(" Órgão"), edtNomeOrgao);
         return false;
     }
     m_nomeSemelhante = nome;
@@ -816,17 +816,17 @@ void TftkvWizCadUnidade::Inicializa(const QString& identificador, int digitadoCo
 
 QString TftkvWizCadUnidade::TextoExplicacao() const
 {
-    return u8("A localização institucional informada não consta do cadastro do Vitrum. Para incluí-la, confira as "
+    return tr8("A localização institucional informada não consta do cadastro do Vitrum. Para incluí-la, confira as "
               "informações abaixo, complemente-as se necessário e confirme.");
 }
 
 QString TftkvWizCadUnidade::TextoSemelhantes() const
 {
-    return u8("O cadastro do Vitrum contém uma ou mais unidades com nomes semelhantes a este. Caso um item da lista seja o "
+    return tr8("O cadastro do Vitrum contém uma ou mais unidades com nomes semelhantes a este. Caso um item da lista seja o "
               "que você deseja incluir, selecione-o com o auxílio do mouse. Caso contrário, pressione o botão Confirmar.");
 }
 
-QString TftkvWizCadUnidade::PerguntaIgual() const { return u8("Esta unidade já esta cadastrada. Deseja selecioná-la?"); }
+QString TftkvWizCadUnidade::PerguntaIgual() const { return tr8("Esta unidade já esta cadastrada. Deseja selecioná-la?"); }
 
 bool TftkvWizCadUnidade::Valida()
 {
@@ -873,18 +873,18 @@ TftkvWizCadCurso::TftkvWizCadCurso(QWidget* parent) : TftkvWizCadInstOrgaoUnid(p
 
     Rotulo(QStringLiteral("lblInstituicao"), QStringLiteral("Instituição"), 8, 4, 120);
     lblNomeInstituicao = rotuloEm(pnlCampos, QStringLiteral("lblNomeInstituicao"), QString(), QRect(8, 20, 306, 16), true);
-    lblArea = Rotulo(QStringLiteral("lblArea"), u8(" Área de conhecimento"), 8, 42, 200);
+    lblArea = Rotulo(QStringLiteral("lblArea"), tr8(" Área de conhecimento"), 8, 42, 200);
     MarcaObrigatorio(lblArea);
     edAreaCorrec = edicaoEm(pnlCampos, QStringLiteral("edAreaCorrec"), QRect(8, 58, 258, 21), 0);
     edAreaCorrec->setReadOnly(true);
     btnAreaConhec = new TtkvButton(pnlCampos);
     btnAreaConhec->setObjectName(QStringLiteral("btnAreaConhec"));
-    btnAreaConhec->setHint(u8("Escolher área do conhecimento"));
+    btnAreaConhec->setHint(tr8("Escolher área do conhecimento"));
     btnAreaConhec->setRaioBotao(24);
     btnAreaConhec->setGlyph(GlyphAreaConhecimento());
     btnAreaConhec->setGeometry(272, 50, 40, 36);
     btnAreaConhec->OnClick = [this](QObject*) { TrataErros([this] { EscolheArea(); }); };
-    lblNivel = Rotulo(QStringLiteral("lblNivel"), u8(" Nível do curso"), 8, 90, 200);
+    lblNivel = Rotulo(QStringLiteral("lblNivel"), tr8(" Nível do curso"), 8, 90, 200);
     MarcaObrigatorio(lblNivel);
     lckNivelCurso = new TtkvLookupCombo(pnlCampos);
     lckNivelCurso->setObjectName(QStringLiteral("lckNivelCurso"));
@@ -895,7 +895,7 @@ TftkvWizCadCurso::TftkvWizCadCurso(QWidget* parent) : TftkvWizCadInstOrgaoUnid(p
     lckNivelCurso->SetKeyField(QStringLiteral("CODIGO"));
     lckNivelCurso->SetListField(QStringLiteral("DESCRICAO"));
     lckNivelCurso->OnChange = [this](TtkvDBLookupControl&) { nivelMudou(); };
-    MarcaObrigatorio(Rotulo(QStringLiteral("lblCurso"), u8(" Nome do Curso"), 8, 138, 200));
+    MarcaObrigatorio(Rotulo(QStringLiteral("lblCurso"), tr8(" Nome do Curso"), 8, 138, 200));
     edDeCurso = edicaoEm(pnlCampos, QStringLiteral("edDeCurso"), QRect(8, 154, 306, 21), 75);
     AtualizaTitulo();
 }
@@ -987,35 +987,35 @@ QString TftkvWizCadCurso::TextoExplicacao() const
 {
     const QString nivel = cdsCurso.Active() ? Nivel() : QString();
     static const QStringList complementa = {"CT", "ES", "CD", "EX", "OT"};
-    if (complementa.contains(nivel)) return u8("Complemente a informação do curso que está cadastrando, se necessário, e confirme.");
+    if (complementa.contains(nivel)) return tr8("Complemente a informação do curso que está cadastrando, se necessário, e confirme.");
     if (nivel == QLatin1String("GG"))
-        return u8("Informe a área do conhecimento relacionada ao curso que está cadastrando, complemente a informação, se "
+        return tr8("Informe a área do conhecimento relacionada ao curso que está cadastrando, complemente a informação, se "
                   "necessário, e confirme.");
-    return u8("O curso informado não consta do cadastro do Vitrum. Para incluí-lo, informe a área do conhecimento a ele "
+    return tr8("O curso informado não consta do cadastro do Vitrum. Para incluí-lo, informe a área do conhecimento a ele "
               "relacionada, confira as demais informações e confirme.");
 }
 
 QString TftkvWizCadCurso::TextoSemelhantes() const
 {
-    return u8("O cadastro do Vitrum contém um ou mais cursos com nomes semelhantes a este. Caso um item da lista seja o "
+    return tr8("O cadastro do Vitrum contém um ou mais cursos com nomes semelhantes a este. Caso um item da lista seja o "
               "que você deseja incluir, selecione-o com o auxílio do mouse. Caso contrário, pressione o botão Confirmar.");
 }
 
-QString TftkvWizCadCurso::PerguntaIgual() const { return u8("Este curso já esta cadastrado no Tarq. Deseja selecioná-lo?"); }
+QString TftkvWizCadCurso::PerguntaIgual() const { return tr8("Este curso já esta cadastrado no Tarq. Deseja selecioná-lo?"); }
 
 bool TftkvWizCadCurso::Valida()
 {
     if (m_areaVisivel && m_area.isEmpty()) {
-        CampoObrigatorio(u8(" Área de conhecimento"), btnAreaConhec->face());
+        CampoObrigatorio(tr8(" Área de conhecimento"), btnAreaConhec->face());
         return false;
     }
     if (Nivel().isEmpty()) {
-        CampoObrigatorio(u8(" Nível do curso"), lckNivelCurso);
+        CampoObrigatorio(tr8(" Nível do curso"), lckNivelCurso);
         return false;
     }
     const QString nome = NomeExpandido(edDeCurso);
     if (nome.isEmpty()) {
-        CampoObrigatorio(u8(" Nome do Curso"), edDeCurso);
+        CampoObrigatorio(tr8(" Nome do Curso"), edDeCurso);
         return false;
     }
     if (!m_areaVisivel) DefineArea(QString());
@@ -1065,11 +1065,11 @@ void TftkvWizCadCurso::Grava()
 TftkvWizCadSubArea::TftkvWizCadSubArea(QWidget* parent) : TftkvWizCadastroAuxiliares(parent)
 {
     DefineNomeClasse(QStringLiteral("TftkvWizCadSubArea"));
-    Rotulo(QStringLiteral("lblTituloGrandeArea"), u8("Grande Área"), 8, 4, 200);
+    Rotulo(QStringLiteral("lblTituloGrandeArea"), tr8("Grande Área"), 8, 4, 200);
     lblGrandeArea = rotuloEm(pnlCampos, QStringLiteral("lblGrandeArea"), QString(), QRect(8, 20, 306, 16), true);
-    Rotulo(QStringLiteral("lblTituloArea"), u8("Área"), 8, 40, 200);
+    Rotulo(QStringLiteral("lblTituloArea"), tr8("Área"), 8, 40, 200);
     lblArea = rotuloEm(pnlCampos, QStringLiteral("lblArea"), QString(), QRect(8, 56, 306, 16), true);
-    MarcaObrigatorio(Rotulo(QStringLiteral("lblNomeSubArea"), u8(" Nome da subárea"), 8, 80, 200));
+    MarcaObrigatorio(Rotulo(QStringLiteral("lblNomeSubArea"), tr8(" Nome da subárea"), 8, 80, 200));
     edAreaConhec = edicaoEm(pnlCampos, QStringLiteral("edAreaConhec"), QRect(8, 96, 306, 21), 85);
     AtualizaTitulo();
 }
@@ -1092,17 +1092,17 @@ void TftkvWizCadSubArea::DefineArvore(TClientDataSet& arvore, const QString& cod
 
 QString TftkvWizCadSubArea::TextoExplicacao() const
 {
-    return u8("A subárea do conhecimento que você informou não existe na tabela de áreas do conhecimento. Para incluí-la, "
+    return tr8("A subárea do conhecimento que você informou não existe na tabela de áreas do conhecimento. Para incluí-la, "
               "confira as informações abaixo, complemente-as se necessário e confirme.");
 }
 
 QString TftkvWizCadSubArea::TextoSemelhantes() const
 {
-    return u8("A tabela de áreas do conhecimento contém um ou mais itens semelhantes a este. Caso um item da lista seja o "
+    return tr8("A tabela de áreas do conhecimento contém um ou mais itens semelhantes a este. Caso um item da lista seja o "
               "que você deseja incluir, selecione-o com o auxílio do mouse. Caso contrário, pressione o botão Confirmar.");
 }
 
-QString TftkvWizCadSubArea::PerguntaIgual() const { return u8("Esta subárea já esta cadastrada. Deseja selecioná-la?"); }
+QString TftkvWizCadSubArea::PerguntaIgual() const { return tr8("Esta subárea já esta cadastrada. Deseja selecioná-la?"); }
 
 QString TftkvWizCadSubArea::FiltroExclusao() const
 {
@@ -1114,7 +1114,7 @@ bool TftkvWizCadSubArea::Valida()
 {
     const QString nome = NomeExpandido(edAreaConhec);
     if (nome.isEmpty()) {
-        CampoObrigatorio(u8(" Nome da subárea"), edAreaConhec);
+        CampoObrigatorio(tr8(" Nome da subárea"), edAreaConhec);
         return false;
     }
     if (ProcuraIgual(nome, edAreaConhec)) return false;
@@ -1146,7 +1146,7 @@ void TftkvWizCadSubArea::Grava()
 TftkvWizCadEspecialidade::TftkvWizCadEspecialidade(QWidget* parent) : TftkvWizCadSubArea(parent)
 {
     DefineNomeClasse(QStringLiteral("TftkvWizCadEspecialidade"));
-    Rotulo(QStringLiteral("lblTituloSubArea"), u8("Subárea"), 8, 124, 200);
+    Rotulo(QStringLiteral("lblTituloSubArea"), tr8("Subárea"), 8, 124, 200);
     lblSubArea = rotuloEm(pnlCampos, QStringLiteral("lblSubArea"), QString(), QRect(8, 140, 306, 16), true);
     // The name comes below the three parents.
     for (QLabel* l : pnlCampos->findChildren<QLabel*>())
@@ -1167,19 +1167,19 @@ void TftkvWizCadEspecialidade::Inicializa(const QString& identificador, int digi
 
 QString TftkvWizCadEspecialidade::TextoExplicacao() const
 {
-    return u8("A especialidade do conhecimento que você informou não existe na tabela de áreas do conhecimento. Para "
+    return tr8("A especialidade do conhecimento que você informou não existe na tabela de áreas do conhecimento. Para "
               "incluí-la, confira as informações abaixo, complemente-as se necessário e confirme.");
 }
 
 QString TftkvWizCadEspecialidade::TextoSemelhantes() const
 {
-    return u8("A tabela de áreas do conhecimento contém um ou mais itens semelhantes a este. Caso um item da lista seja o "
+    return tr8("A tabela de áreas do conhecimento contém um ou mais itens semelhantes a este. Caso um item da lista seja o "
               "que você deseja incluir, selecione-o com o auxílio do mouse.  Caso contrário, pressione o botão Confirmar.");
 }
 
 QString TftkvWizCadEspecialidade::PerguntaIgual() const
 {
-    return u8("Esta especialidade já esta cadastrada. Deseja selecioná-la?");
+    return tr8("Esta especialidade já esta cadastrada. Deseja selecioná-la?");
 }
 
 // ==== The chooser's registration =================================================================

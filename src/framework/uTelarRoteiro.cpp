@@ -400,15 +400,15 @@ QPointer<TObservadorRoteiro>& observador()
 
 void InstalaObservadorRoteiro()
 {
-    if (observador() || !qApp) return;
+    if (observador() || !QCoreApplication::instance()) return;
     observador() = new TObservadorRoteiro;
-    qApp->installEventFilter(observador());
+    QCoreApplication::instance()->installEventFilter(observador());
 }
 
 void RemoveObservadorRoteiro()
 {
     if (!observador()) return;
-    if (qApp) qApp->removeEventFilter(observador());
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(observador());
     delete observador().data();
 }
 

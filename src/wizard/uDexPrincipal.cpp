@@ -143,13 +143,13 @@ TfDexPrincipal::TfDexPrincipal(TModulosSessao* sessao, QWidget* parent)
     timPanelHint.setInterval(1200);
     timPanelHint.setSingleShot(true);
     connect(&timPanelHint, &QTimer::timeout, this, [this] { restauraCorStatus(); });
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
     fDexPrincipal = this;
 }
 
 TfDexPrincipal::~TfDexPrincipal()
 {
-    qApp->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     if (fDexPrincipal == this) fDexPrincipal = nullptr;
 }
 
