@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plat {
 
@@ -81,14 +83,108 @@ int deleteFiles(const QString& folder, const QString& pattern, QStringList* fail
 
 static void fsyncFolder(const QString& folder)
 {
-    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
 }
 
-static QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC: return QStringLiteral("sem espaço em disco");
+    case EDQUOT: return QStringLiteral("a cota de disco se esgotou");
+    case EROFS: return QStringLiteral("o disco só permite leitura");
+    case EACCES:
+    case EPERM: return QStringLiteral("permissão negada");
+    case EFBIG: return QStringLiteral("arquivo grande demais");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENOENT: return QStringLiteral("arquivo ou pasta inexistente");
+    case ENOTDIR: return QStringLiteral("uma parte do caminho não é uma pasta");
+    case EISDIR: return QStringLiteral("é uma pasta");
+    case ENAMETOOLONG: return QStringLiteral("nome longo demais");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("arquivos abertos demais");
+    default: return QString::fromLocal8Bit(std::strerror(err));
+    }
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+namespace {
+
+WriteFault& writeFault()
+{
+    static WriteFault f;
+    return f;
+}
+
+QString writeFailure(const QString& shown, int err)
+{
+    return QStringLiteral("Não foi possível gravar %1: %2").arg(shown, systemErrorText(err));
+}
+
+} // namespace
+
+WriteFault setWriteFault(WriteFault fault) { return std::exchange(writeFault(), std::move(fault)); }
+
+FileWriter::FileWriter(const QString& path) : m_path(path)
+{
+    const QString target = temporaryTarget(path);
+    m_shown = target.isEmpty() ? path : target;
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (m_fd < 0) fail(errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) fail(errno);
+    if (!S_ISREG(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw Exception(QStringLiteral("Não foi possível gravar %1: não é um arquivo comum").arg(m_shown));
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+FileWriter::~FileWriter()
+{
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void FileWriter::fail(int err)
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    throw Exception(writeFailure(m_shown, err));
+}
+
+void FileWriter::write(const char* data, qint64 size)
+{
+    if (m_fd < 0) throw Exception(writeFailure(m_shown, EBADF));
+    while (size > 0) {
+        if (const WriteFault& fault = writeFault()) {
+            if (const int err = fault(m_shown, m_written)) fail(err);
+        }
+        const ssize_t n = ::write(m_fd, data, size_t(std::min<qint64>(size, qint64(1) << 30)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        // A write that took nothing and gave no reason: the disk is full (POSIX).
+        if (n == 0) fail(ENOSPC);
+        data += n;
+        size -= n;
+        m_written += n;
+    }
+}
+
+void FileWriter::finish()
+{
+    if (m_fd < 0) throw Exception(writeFailure(m_shown, EBADF));
+    if (::fsync(m_fd) != 0 && errno != EINVAL) fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw Exception(writeFailure(m_shown, errno));
+}
 
 void atomicWriteWith(const QString& path, const std::function<void(const QString&)>& writer)
 {
@@ -97,16 +193,16 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
     QByteArray tmpl = QFile::encodeName(folder + QLatin1String("/.") + info.fileName() + QLatin1String(".tmp-XXXXXX"));
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
-        throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, errnoText(errno)));
+        throw Exception(writeFailure(path, errno));
     ::close(fd);
     const QString tmp = QFile::decodeName(tmpl);
     try {
         writer(tmp);
-        fd = ::open(tmpl.constData(), O_RDONLY);
+        fd = ::open(tmpl.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::fsync(fd) != 0) {
             int err = errno;
             if (fd >= 0) ::close(fd);
-            throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, errnoText(err)));
+            throw Exception(writeFailure(path, err));
         }
         ::close(fd);
         // Keep the usual permissions of a new file rather than mkstemp's 0600.
@@ -114,7 +210,7 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
         ::umask(mask);
         ::chmod(tmpl.constData(), 0666 & ~mask);
         if (::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0)
-            throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, errnoText(errno)));
+            throw Exception(writeFailure(path, errno));
     } catch (...) {
         ::unlink(tmpl.constData());
         throw;
@@ -125,23 +221,114 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
 void atomicWriteFile(const QString& path, const QByteArray& bytes)
 {
     atomicWriteWith(path, [&](const QString& tmp) {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString()));
-        if (f.write(bytes) != bytes.size() || !f.flush())
-            throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString()));
-        f.close();
-        if (f.error() != QFileDevice::NoError)
-            throw Exception(QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString()));
+        FileWriter f(tmp);
+        f.write(bytes);
+        f.finish();
     });
 }
 
-QByteArray readWholeFile(const QString& path)
+// ---- Temporaries of our own naming ------------------------------------------------------------
+
+static const QRegularExpression& ownTemporary()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível ler %1: %2").arg(path, f.errorString()));
-    return f.readAll();
+    // mkstemp and mkdtemp put six letters or digits in place of the X's.
+    static const QRegularExpression rx(QStringLiteral("^\\.(.+)\\.tmp-[A-Za-z0-9]{6}$"));
+    return rx;
+}
+
+bool isOwnTemporary(const QString& fileName) { return ownTemporary().match(fileName).hasMatch(); }
+
+QString temporaryTarget(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QRegularExpressionMatch m = ownTemporary().match(path.mid(slash + 1));
+    if (!m.hasMatch()) return {};
+    return path.left(slash + 1) + m.captured(1);
+}
+
+int removeStaleTemporaries(const QString& folder, const QString& onlyFor)
+{
+    if (folder.isEmpty()) return 0;
+    int removed = 0;
+    const QString dir = withSlash(folder);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        if (!isOwnTemporary(name)) continue;
+        if (!onlyFor.isEmpty() && temporaryTarget(name) != onlyFor) continue;
+        const QByteArray p = QFile::encodeName(dir + name);
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0) continue;
+        bool ok;
+        if (S_ISDIR(st.st_mode)) ok = QDir(dir + name).removeRecursively();   // removes links, never follows them
+        else ok = ::unlink(p.constData()) == 0;
+        if (ok) ++removed;
+    }
+    return removed;
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+static QString kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode)) return QStringLiteral("é uma fila FIFO");
+    if (S_ISCHR(mode)) return QStringLiteral("é um dispositivo");
+    if (S_ISBLK(mode)) return QStringLiteral("é um dispositivo de blocos");
+    if (S_ISSOCK(mode)) return QStringLiteral("é um soquete");
+    if (S_ISDIR(mode)) return QStringLiteral("é uma pasta");
+    return QStringLiteral("tipo desconhecido");
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* problem)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (problem) *problem = QStringLiteral("Não foi possível ler %1: %2").arg(path, systemErrorText(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        if (problem)
+            *problem = st.st_mode == 0 ? QStringLiteral("Não foi possível ler %1: %2").arg(path, systemErrorText(err))
+                                       : QStringLiteral("Não foi possível ler %1: não é um arquivo comum (%2)").arg(path, kindOf(st.st_mode));
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (problem) *problem = QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QByteArray readWholeFile(const QString& path, qint64 maxBytes)
+{
+    QFile f;
+    QString problem;
+    if (!openRegularFile(f, path, &problem)) throw Exception(problem);
+    auto tooBig = [&] {
+        return Exception(QStringLiteral("Não foi possível ler %1: o arquivo passa do limite de %2 bytes").arg(path).arg(maxBytes));
+    };
+    if (f.size() > maxBytes) throw tooBig();
+    // Read to the end, not to the size seen at the open: the file may have grown since.
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(f.size() + kChunk, maxBytes + 1)));
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qint64 want = std::min<qint64>(kChunk, maxBytes + 1 - at);
+        bytes.resize(at + qsizetype(want));
+        const qint64 n = f.read(bytes.data() + at, want);
+        if (n < 0)
+            throw Exception(QStringLiteral("Não foi possível ler %1: %2").arg(path, f.errorString()));
+        bytes.resize(at + qsizetype(n));
+        if (bytes.size() > maxBytes) throw tooBig();
+        if (n == 0) break;
+    }
+    return bytes;
 }
 
 } // namespace plat

@@ -14,6 +14,8 @@
 namespace plat {
 
 static const char* kFormat = "vitrum-settings";
+// Far more than any installation writes; a bigger file is not ours.
+static constexpr qint64 kMaxSettingsBytes = 16 << 20;
 
 QString SettingsStore::rootFolder()
 {
@@ -55,14 +57,20 @@ void SettingsStore::refresh() const
     m_size = info.size();
     m_keys = {};
     m_corrupt = false;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("Configurações ilegíveis em %1 (%2); usando valores padrão.").arg(m_path, f.errorString());
+    // Only a regular file of a sensible size: a FIFO in its place would hang the run, a link
+    // to a device would be read without end.
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(m_path, kMaxSettingsBytes);
+    } catch (const Exception& e) {
+        // Unreadable is damaged for the writer: it is set aside, never written through.
+        m_corrupt = !info.isFile() || info.size() > kMaxSettingsBytes;
+        m_problem = QStringLiteral("Configurações ilegíveis (%1); usando valores padrão.").arg(e.message());
         std::fprintf(stderr, "%s\n", m_problem.toUtf8().constData());
         return;
     }
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()
         || doc.object().value(QLatin1String("format")).toString() != QLatin1String(kFormat)) {
         m_corrupt = true;
@@ -180,6 +188,8 @@ static QJsonObject typedValue(const QVariant& value)
 void SettingsStore::setValue(const QString& key, const QString& name, const QVariant& value)
 {
     WriteLock lock(m_path);
+    // Every writer holds the lock: what an interrupted one left behind is nobody's now.
+    if (lock.locked) removeStaleTemporaries(QFileInfo(m_path).absolutePath(), QFileInfo(m_path).fileName());
     m_stamp = {};
     refresh();
     if (m_corrupt) {

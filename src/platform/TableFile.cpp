@@ -1,8 +1,10 @@
 #include "platform/TableFile.h"
+#include "platform/FileOps.h"
 
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -431,23 +433,16 @@ Decoded decode(const QByteArray& bytes, const QString& source)
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Exception(QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, f.errorString()));
+    FileWriter f(path);
     constexpr qint64 kChunk = 1 << 20;
     qint64 written = 0;
     while (written < bytes.size()) {
         const qint64 n = std::min<qint64>(kChunk, bytes.size() - written);
-        if (f.write(bytes.constData() + written, n) != n)
-            throw Exception(QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, f.errorString()));
+        f.write(bytes.constData() + written, n);
         written += n;
         if (g_writeProbe) g_writeProbe(written);
     }
-    if (!f.flush())
-        throw Exception(QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, f.errorString()));
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        throw Exception(QString::fromUtf8("Não foi possível gravar %1: %2").arg(path, f.errorString()));
+    f.finish();
 }
 
 } // namespace plat::tablefile

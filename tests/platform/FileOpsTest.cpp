@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 using namespace plat;
 using testsupport::readFile;
@@ -71,4 +74,143 @@ TEST(FileOps, UnwritableFolderRaisesAndCreatesNothing)
     ::chmod(QFile::encodeName(dir.filePath("ro")).constData(), 0555);
     EXPECT_THROW(atomicWriteFile(dir.filePath("ro/x"), "x"), Exception);
     ::chmod(QFile::encodeName(dir.filePath("ro")).constData(), 0755);
+}
+
+// ---- Failures say the system's reason --------------------------------------------------------
+
+TEST(FileOps, ErrorNumbersReadAsTheProfessorReadsThem)
+{
+    const std::pair<int, const char*> casos[] = {
+        {ENOSPC, "sem espaço em disco"}, {EDQUOT, "a cota de disco se esgotou"}, {EROFS, "o disco só permite leitura"},
+        {EACCES, "permissão negada"},    {EIO, "erro de leitura ou gravação no disco"},
+    };
+    for (const auto& [err, texto] : casos) EXPECT_EQ(systemErrorText(err), QString::fromUtf8(texto)) << err;
+    // Others keep the system's own text.
+    EXPECT_EQ(systemErrorText(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
+}
+
+// A full disk while the temporary file is written: the message names the file asked for (not
+// the temporary) and the system's reason; the old file and the folder stay as they were.
+TEST(FileOps, AFullDiskIsSaidSoAndKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Fl_Info_Gerais.cds");
+    atomicWriteFile(path, "old content");
+    for (qint64 aPartirDe : {qint64(0), qint64(1)}) {
+        SCOPED_TRACE(aPartirDe);
+        testsupport::WriteFaultScope discoCheio({"Fl_Info_Gerais"}, ENOSPC, aPartirDe);
+        try {
+            // Written in two parts, so the second may meet the full disk.
+            atomicWriteWith(path, [](const QString& tmp) {
+                FileWriter f(tmp);
+                f.write("new ", 4);
+                f.write("content", 7);
+                f.finish();
+            });
+            FAIL() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível gravar %1: sem espaço em disco").arg(path));
+        }
+        EXPECT_EQ(discoCheio.failed(), QStringList{path});
+    }
+    EXPECT_EQ(readFile(path), "old content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Fl_Info_Gerais.cds"});
+    // Writes of other files go on.
+    testsupport::WriteFaultScope discoCheio({"Fl_Info_Gerais"}, ENOSPC);
+    atomicWriteFile(dir.filePath("outro.cds"), "x");
+    EXPECT_EQ(readFile(dir.filePath("outro.cds")), "x");
+}
+
+TEST(FileOps, AWriterRefusesWhatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    testsupport::FifoGuard fila(dir.filePath("fila"));
+    EXPECT_THROW(FileWriter{fila.path()}, Exception);
+    EXPECT_THROW(FileWriter{dir.path()}, Exception);
+    EXPECT_FALSE(fila.waited());
+}
+
+// ---- Reading what is not what it says -------------------------------------------------------
+
+TEST(FileOps, ReadingRefusesAFifoADeviceOrAFolderWithoutWaiting)
+{
+    QTemporaryDir dir;
+    testsupport::FifoGuard fila(dir.filePath("fila.cds"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath("zero.json")).constData()), 0);
+    QDir(dir.path()).mkdir("pasta.cds");
+    const std::pair<QString, const char*> casos[] = {
+        {fila.path(), "é uma fila FIFO"},
+        {dir.filePath("zero.json"), "é um dispositivo"},
+        {dir.filePath("pasta.cds"), "é uma pasta"},
+    };
+    for (const auto& [caminho, tipo] : casos) {
+        try {
+            readWholeFile(caminho);
+            ADD_FAILURE() << "read " << caminho.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível ler %1: não é um arquivo comum (%2)").arg(caminho, QString::fromUtf8(tipo)));
+        }
+        QFile f;
+        QString problema;
+        EXPECT_FALSE(openRegularFile(f, caminho, &problema));
+        EXPECT_TRUE(problema.contains(QString::fromUtf8(tipo))) << problema.toStdString();
+    }
+    EXPECT_FALSE(fila.waited());
+    // A link to a regular file reads as that file.
+    writeFile(dir.filePath("real.cds"), "dados");
+    ASSERT_EQ(::symlink("real.cds", QFile::encodeName(dir.filePath("link.cds")).constData()), 0);
+    EXPECT_EQ(readWholeFile(dir.filePath("link.cds")), "dados");
+}
+
+TEST(FileOps, ReadingIsBounded)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("f"), QByteArray(1000, 'x'));
+    EXPECT_EQ(readWholeFile(dir.filePath("f"), 1000).size(), 1000);
+    EXPECT_THROW(readWholeFile(dir.filePath("f"), 999), Exception);
+    writeFile(dir.filePath("grande"), QByteArray(3 << 20, 'y'));
+    EXPECT_EQ(readWholeFile(dir.filePath("grande")).size(), 3 << 20);
+    EXPECT_THROW(readWholeFile(dir.filePath("ausente")), Exception);
+}
+
+// ---- Temporaries of interrupted writes -----------------------------------------------------
+
+TEST(FileOps, OwnTemporariesAreKnownByTheirName)
+{
+    EXPECT_TRUE(isOwnTemporary(".Fl_A.cds.tmp-Ab3dE9"));
+    EXPECT_TRUE(isOwnTemporary(".MariaSILVA_31004016002P7_2003.b1.tmp-000000"));
+    for (const char* outro : {"Fl_A.cds.tmp-Ab3dE9", ".Fl_A.cds.tmp-Ab3dE", ".Fl_A.cds.tmp-Ab3dE9x", ".Fl_A.cds.tmp-Ab_dE9",
+                              ".tmp-Ab3dE9", ".Fl_A.cds", "Fl_A.cds"})
+        EXPECT_FALSE(isOwnTemporary(outro)) << outro;
+    EXPECT_EQ(temporaryTarget("/t/Tabelas/.Fl_A.cds.tmp-Ab3dE9"), "/t/Tabelas/Fl_A.cds");
+    EXPECT_EQ(temporaryTarget("/t/Tabelas/Fl_A.cds"), "");
+}
+
+TEST(FileOps, StaleTemporariesGoAndNothingElse)
+{
+    QTemporaryDir dir, fora;
+    const QString d = withSlash(dir.path());
+    writeFile(d + ".Fl_A.cds.tmp-Ab3dE9", "meio arquivo");
+    writeFile(d + ".ProQuorelProfessor.cfg.tmp-xYz123/En_Pais.cds", "expansao interrompida");
+    writeFile(fora.filePath("alheio.cds"), "de outra pasta");
+    ASSERT_EQ(::symlink(QFile::encodeName(fora.path()).constData(), QFile::encodeName(d + ".Sessao.b1.tmp-L1nk00").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(fora.path()).constData(),
+                        QFile::encodeName(d + ".ProQuorelProfessor.cfg.tmp-xYz123/dentro").constData()), 0);
+    const QStringList ficam = {".Fl_A.cds.tmp-12345", ".oculto", "Fl_A.cds", "Fl_A.cds.tmp-Ab3dE9"};
+    for (const QString& n : ficam) writeFile(d + n, "fica");
+
+    EXPECT_EQ(removeStaleTemporaries(dir.path()), 3);
+    QStringList restam = QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList esperados = ficam;
+    restam.sort();
+    esperados.sort();
+    EXPECT_EQ(restam, esperados);
+    // Links were removed, what they named was not touched.
+    EXPECT_EQ(readFile(fora.filePath("alheio.cds")), "de outra pasta");
+
+    // Only those of one file.
+    writeFile(d + ".a.json.tmp-aaaaaa", "1");
+    writeFile(d + ".b.json.tmp-bbbbbb", "2");
+    EXPECT_EQ(removeStaleTemporaries(dir.path(), "a.json"), 1);
+    EXPECT_TRUE(QFile::exists(d + ".b.json.tmp-bbbbbb"));
 }

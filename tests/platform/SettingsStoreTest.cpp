@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <memory>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -77,4 +80,53 @@ TEST(SettingsStore, MachineStoreFollowsTheRootVariable)
         EXPECT_FALSE(SettingsStore::machine().value("\\K", "V").has_value());
     }
     EXPECT_EQ(SettingsStore::machine().value("\\K", "V")->toLongLong(), 7);
+}
+
+// What is in the settings file's place may be anything: a FIFO must not hang the run, a link
+// to a device must not be read without end; both read as defaults, said so, and the next
+// write sets the thing aside and writes a fresh file.
+TEST(SettingsStore, AFifoOrADeviceInPlaceOfTheFileGivesDefaultsAtOnce)
+{
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo);
+        testsupport::ScopedSettingsRoot root;
+        const QString path = root.path() + "/HKEY_LOCAL_MACHINE.json";
+        std::unique_ptr<testsupport::FifoGuard> fila;
+        if (fifo) {
+            fila = std::make_unique<testsupport::FifoGuard>(path);
+        } else {
+            ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0);
+        }
+        SettingsStore s(path);
+        EXPECT_FALSE(s.value("\\K", "V").has_value());
+        EXPECT_TRUE(s.problem().contains(QString::fromUtf8("não é um arquivo comum"))) << s.problem().toStdString();
+        s.setValue("\\K", "V", 3);
+        EXPECT_EQ(SettingsStore(path).value("\\K", "V")->toLongLong(), 3);
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        EXPECT_EQ(QDir(root.path()).entryList({"HKEY_LOCAL_MACHINE.json.damaged-*"}, QDir::System | QDir::Files).size(), 1);
+        if (fila) {
+            EXPECT_FALSE(fila->waited());
+        }
+    }
+}
+
+TEST(SettingsStore, AFileFarBeyondAnySettingsIsNotRead)
+{
+    testsupport::ScopedSettingsRoot root;
+    const QString path = root.path() + "/r.json";
+    testsupport::writeFile(path, "{\"format\":\"vitrum-settings\",\"keys\":{}}" + QByteArray(17 << 20, ' '));
+    SettingsStore s(path);
+    EXPECT_FALSE(s.value("\\K", "V").has_value());
+    EXPECT_TRUE(s.problem().contains("limite")) << s.problem().toStdString();
+}
+
+TEST(SettingsStore, AWriteRemovesTheTemporariesOfInterruptedWritesOfItsFile)
+{
+    testsupport::ScopedSettingsRoot root;
+    const QString path = root.path() + "/r.json";
+    testsupport::writeFile(root.path() + "/.r.json.tmp-Ab12Cd", "{ half");
+    testsupport::writeFile(root.path() + "/.outro.json.tmp-Ab12Cd", "another file's");
+    SettingsStore(path).setValue("\\K", "V", 1);
+    EXPECT_FALSE(QFile::exists(root.path() + "/.r.json.tmp-Ab12Cd"));
+    EXPECT_TRUE(QFile::exists(root.path() + "/.outro.json.tmp-Ab12Cd"));
 }

@@ -7,6 +7,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/FileOps.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace testsupport {
 
 QString sourceDir() { return QStringLiteral(DEX_SOURCE_DIR); }
@@ -86,5 +97,80 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
+
+struct FifoGuard::State {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> waited{false};
+    std::thread watcher;
+};
+
+FifoGuard::FifoGuard(const QString& path, int seconds) : m_path(path), m_state(std::make_unique<State>())
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkfifo(p.constData(), 0644) != 0) ADD_FAILURE() << "cannot make a FIFO at " << path.toStdString();
+    State* st = m_state.get();
+    st->watcher = std::thread([st, p, seconds] {
+        std::unique_lock<std::mutex> lock(st->m);
+        if (st->cv.wait_for(lock, std::chrono::seconds(seconds), [st] { return st->done; })) return;
+        // Anyone blocked opening the FIFO for reading goes on once a writer opens it.
+        while (!st->done) {
+            const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                st->waited = true;
+                ::close(fd);
+            }
+            st->cv.wait_for(lock, std::chrono::milliseconds(50), [st] { return st->done; });
+        }
+    });
+}
+
+FifoGuard::~FifoGuard()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->m);
+        m_state->done = true;
+    }
+    m_state->cv.notify_all();
+    m_state->watcher.join();
+    ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool FifoGuard::waited() const { return m_state->waited; }
+
+struct WriteFaultScope::State {
+    QStringList names;
+    int err = 0;
+    qint64 fromOffset = 0;
+    bool sticky = false;
+    bool full = false;
+    QStringList failed;
+    plat::WriteFault previous;
+};
+
+WriteFaultScope::WriteFaultScope(QStringList names, int err, qint64 fromOffset, bool sticky)
+    : m_state(std::make_unique<State>())
+{
+    State* st = m_state.get();
+    st->names = std::move(names);
+    st->err = err;
+    st->fromOffset = fromOffset;
+    st->sticky = sticky;
+    st->previous = plat::setWriteFault([st](const QString& file, qint64 offset) {
+        const QString name = QFileInfo(file).fileName();
+        bool hit = st->full;
+        for (const QString& n : st->names)
+            if (name.contains(n, Qt::CaseInsensitive) && offset >= st->fromOffset) hit = true;
+        if (!hit) return 0;
+        if (st->sticky) st->full = true;
+        if (!st->failed.contains(file)) st->failed << file;
+        return st->err;
+    });
+}
+
+WriteFaultScope::~WriteFaultScope() { plat::setWriteFault(std::move(m_state->previous)); }
+
+QStringList WriteFaultScope::failed() const { return m_state->failed; }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 
 namespace testsupport {
@@ -39,6 +40,40 @@ QString freshInstallationTables();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// A FIFO at `path` for the life of the object. Whatever still waits to open or read it after
+// `seconds` is let go (the guard opens the writing end and closes it: the reader sees an
+// empty file) and `waited()` says so: a test fails instead of hanging.
+class FifoGuard {
+public:
+    explicit FifoGuard(const QString& path, int seconds = 5);
+    ~FifoGuard();
+    FifoGuard(const FifoGuard&) = delete;
+    FifoGuard& operator=(const FifoGuard&) = delete;
+    bool waited() const;
+    const QString& path() const { return m_path; }
+private:
+    struct State;
+    QString m_path;
+    std::unique_ptr<State> m_state;
+};
+
+// Makes every write of the file layer (plat::FileWriter) whose file name contains one of
+// `names` fail with `err` (ENOSPC: a full disk), from `fromOffset` bytes of that file on; with
+// `sticky`, once one has failed every later write fails too (a disk that stays full). Undone
+// when the object goes.
+class WriteFaultScope {
+public:
+    explicit WriteFaultScope(QStringList names, int err, qint64 fromOffset = 0, bool sticky = false);
+    ~WriteFaultScope();
+    WriteFaultScope(const WriteFaultScope&) = delete;
+    WriteFaultScope& operator=(const WriteFaultScope&) = delete;
+    // The files whose writes failed, in order (each once).
+    QStringList failed() const;
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace testsupport
 
