@@ -7,13 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <locale.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -102,6 +109,14 @@ la_int64_t posiciona(struct archive*, void* dados, la_int64_t deslocamento, int 
     return alvo - f->base;
 }
 
+// Opens an archive for reading: only a regular file (a FIFO in its place would hang the run).
+void abreArquivo(QFile& f, const QString& caminho)
+{
+    QString problema;
+    if (!plat::openRegularFile(f, caminho, &problema))
+        throw EtkvCompress(QStringLiteral("Não foi possível ler o arquivo compactado \"%1\": %2").arg(caminho, problema));
+}
+
 struct ApagaLeitor { void operator()(struct archive* a) const { archive_read_free(a); } };
 using Leitor = std::unique_ptr<struct archive, ApagaLeitor>;
 
@@ -111,8 +126,8 @@ public:
     Leitura(const QString& caminho, qint64 base) : m_caminho(caminho)
     {
         m_fonte.base = base;
-        m_fonte.arquivo.setFileName(caminho);
-        if (!m_fonte.arquivo.open(QIODevice::ReadOnly) || !m_fonte.arquivo.seek(base))
+        abreArquivo(m_fonte.arquivo, caminho);
+        if (!m_fonte.arquivo.seek(base))
             throw EtkvCompress(QStringLiteral("Não foi possível ler o arquivo compactado \"%1\": %2")
                                    .arg(caminho, m_fonte.arquivo.errorString()));
         m_a.reset(archive_read_new());
@@ -224,88 +239,164 @@ QString pastaPara(const QString& arquivo, const QString& pasta, const QStringLis
     return atual;
 }
 
-int expande(const QString& caminho, qint64 base, const QString& pasta, bool semCaminhos,
-            const TProgressoCompactacao& progresso)
+// The scratch folder of one expansion: inside the destination (so its files move into place
+// by rename, on the same disk) and named as our temporaries are, so what a killed run left
+// goes at the next start. Removed with whatever it still holds.
+class Rascunho {
+public:
+    Rascunho(const QString& pasta, const QString& arquivo)
+    {
+        QByteArray modelo = QFile::encodeName(plat::withSlash(pasta) + QLatin1Char('.') + QFileInfo(arquivo).fileName()
+                                              + QStringLiteral(".tmp-XXXXXX"));
+        if (!::mkdtemp(modelo.data()))
+            throw EtkvCompress(QStringLiteral("Não foi possível expandir \"%1\" em \"%2\": %3")
+                                   .arg(arquivo, pasta, plat::systemErrorText(errno)));
+        m_pasta = plat::withSlash(QFile::decodeName(modelo));
+    }
+    ~Rascunho() { QDir(m_pasta).removeRecursively(); }
+    Rascunho(const Rascunho&) = delete;
+    Rascunho& operator=(const Rascunho&) = delete;
+    const QString& pasta() const { return m_pasta; }
+
+private:
+    QString m_pasta;
+};
+
+[[noreturn]] void alemDoLimite(const QString& caminho)
 {
-    // First the whole listing: a hostile name refuses the archive before anything is written.
+    throw EtkvCompress(QStringLiteral("O arquivo compactado \"%1\" expande-se além do limite de %2 bytes.")
+                           .arg(caminho).arg(kLimiteExpansao));
+}
+
+void fsyncPasta(const QString& pasta)
+{
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int expande(const QString& caminho, qint64 base, const QString& pasta, bool semCaminhos,
+            const TProgressoCompactacao& progresso, const TFiltroExpansao& aceita)
+{
+    auto aceito = [&](const std::optional<QStringList>& partes) {
+        return partes && (!aceita || aceita(partes->constLast()));
+    };
+    // First the whole listing: a hostile name refuses the archive before anything is written,
+    // and so does an archive whose entries say they unpack to more than the limit.
     const QList<TEntradaCompactada> entradas = lista(caminho, base);
     int total = 0;
-    for (const TEntradaCompactada& x : entradas)
-        if (x.arquivo && destinoEntrada(caminho, x.nome, semCaminhos)) ++total;
+    qint64 declarado = 0;
+    for (const TEntradaCompactada& x : entradas) {
+        if (!x.arquivo || !aceito(destinoEntrada(caminho, x.nome, semCaminhos))) continue;
+        ++total;
+        if (x.tamanho > 0) {
+            if (x.tamanho > kLimiteExpansao - declarado) alemDoLimite(caminho);
+            declarado += x.tamanho;
+        }
+    }
 
     if (!QDir().mkpath(pasta))
         throw EtkvCompress(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
 
+    // Every accepted file goes to the scratch folder first; only a complete expansion is moved
+    // into place, so a refused archive leaves the destination as it was.
+    const Rascunho rascunho(pasta, caminho);
+    struct Expandido {
+        QStringList partes;
+        QString temporario;
+    };
+    std::vector<Expandido> expandidos;
     Leitura l(caminho, base);
     qint64 escritos = 0;
-    int gravados = 0;
+    QByteArray bloco(int(kBloco), Qt::Uninitialized);
     while (struct archive_entry* e = l.proxima()) {
         if (!regular(e)) continue;
-        const QString nome = nomeEntrada(e);
-        const std::optional<QStringList> partes = destinoEntrada(caminho, nome, semCaminhos);
-        if (!partes) continue;
-        if (progresso) progresso(gravados + 1, total, partes->constLast());
-        const QString dir = pastaPara(caminho, pasta, *partes);
-        const QString existente = plat::resolveNoCase(dir, partes->constLast());
-        if (!existente.isEmpty()) {
-            const QFileInfo info(dir + existente);
-            if (info.isDir() && !info.isSymLink())
-                throw EtkvCompress(QStringLiteral("Já existe uma pasta com o nome \"%1\".").arg(dir + existente));
-        }
-        // The existing spelling is kept, so a name in other letter case replaces the file.
-        const QString destino = dir + (existente.isEmpty() ? partes->constLast() : existente);
+        const std::optional<QStringList> partes = destinoEntrada(caminho, nomeEntrada(e), semCaminhos);
+        if (!aceito(partes)) continue;
+        if (progresso) progresso(int(expandidos.size()) + 1, total, partes->constLast());
+        const qint64 tamanhoDito = archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : -1;
+        // Numbered names: the stored name never becomes a path before it was checked in place.
+        const QString temporario = rascunho.pasta() + QString::number(expandidos.size());
         try {
-            plat::atomicWriteWith(destino, [&](const QString& temporario) {
-                QFile f(temporario);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw EtkvCompress(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, f.errorString()));
-                QByteArray bloco(int(kBloco), Qt::Uninitialized);
-                for (;;) {
-                    const la_ssize_t n = archive_read_data(l.a(), bloco.data(), size_t(bloco.size()));
-                    if (n == 0) break;
-                    if (n < 0) l.danificado();
-                    escritos += n;
-                    if (escritos > kLimiteExpansao)
-                        throw EtkvCompress(QStringLiteral("O arquivo compactado \"%1\" expande-se além do limite de %2 bytes.")
-                                               .arg(caminho).arg(kLimiteExpansao));
-                    if (f.write(bloco.constData(), n) != n)
-                        throw EtkvCompress(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, f.errorString()));
-                }
-                if (!f.flush())
-                    throw EtkvCompress(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destino, f.errorString()));
-                f.close();
-                // The file's own time, as ZIP tools restore it.
-                if (archive_entry_mtime_is_set(e)) {
-                    QFile t(temporario);
-                    if (t.open(QIODevice::ReadWrite))
-                        t.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(e)), QFileDevice::FileModificationTime);
-                }
-            });
+            plat::FileWriter f(temporario, plat::withSlash(pasta) + partes->join(QLatin1Char('/')));
+            qint64 desta = 0;
+            for (;;) {
+                const la_ssize_t n = archive_read_data(l.a(), bloco.data(), size_t(bloco.size()));
+                if (n == 0) break;
+                if (n < 0) l.danificado();
+                escritos += n;
+                desta += n;
+                if (escritos > kLimiteExpansao) alemDoLimite(caminho);
+                if (tamanhoDito >= 0 && desta > tamanhoDito)
+                    throw EtkvCompress(QStringLiteral("O arquivo compactado \"%1\" está danificado: \"%2\" tem mais dados do que diz ter.")
+                                           .arg(caminho, partes->join(QLatin1Char('/'))));
+                f.write(bloco.constData(), n);
+            }
+            f.finish();
         } catch (const EtkvCompress&) {
             throw;
         } catch (const std::exception& x) {
             throw EtkvCompress(plat::exceptionText(x));
         }
-        ++gravados;
+        // The file's own time, as ZIP tools restore it.
+        if (archive_entry_mtime_is_set(e)) {
+            const struct timespec tempos[2] = {{0, UTIME_OMIT}, {time_t(archive_entry_mtime(e)), 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(temporario).constData(), tempos, 0);
+        }
+        expandidos.push_back({*partes, temporario});
     }
-    return gravados;
+
+    // Where each file goes, checked for all before the first one moves. An existing file is
+    // replaced under its own spelling, so a name in other letter case does not twin it.
+    std::vector<QString> destinos;
+    QHash<QString, QString> porNome;   // lower-case path -> the spelling in use
+    for (const Expandido& x : expandidos) {
+        const QString dir = pastaPara(caminho, pasta, x.partes);
+        const QString nome = x.partes.constLast();
+        const QString chave = (dir + nome).toLower();
+        QString destino = porNome.value(chave);
+        if (destino.isEmpty()) {
+            const QString existente = plat::resolveNoCase(dir, nome);
+            if (!existente.isEmpty()) {
+                const QFileInfo info(dir + existente);
+                if (info.isDir() && !info.isSymLink())
+                    throw EtkvCompress(QStringLiteral("Já existe uma pasta com o nome \"%1\".").arg(dir + existente));
+            }
+            destino = dir + (existente.isEmpty() ? nome : existente);
+            porNome.insert(chave, destino);
+        }
+        destinos.push_back(destino);
+    }
+    QSet<QString> pastas;
+    for (std::size_t k = 0; k < expandidos.size(); ++k) {
+        if (::rename(QFile::encodeName(expandidos[k].temporario).constData(), QFile::encodeName(destinos[k]).constData()) != 0)
+            throw EtkvCompress(QStringLiteral("Não foi possível gravar \"%1\": %2").arg(destinos[k], plat::systemErrorText(errno)));
+        pastas.insert(QFileInfo(destinos[k]).absolutePath());
+    }
+    for (const QString& p : pastas) fsyncPasta(p);
+    return int(expandidos.size());
 }
 
 // ---- Writing
 
 struct Destino {
-    QFile arquivo;
+    std::optional<plat::FileWriter> arquivo;
+    QString falha;      // why the last write failed, as the file layer says it
 };
 
 la_ssize_t escreve(struct archive* a, void* dados, const void* buffer, size_t tamanho)
 {
     auto* d = static_cast<Destino*>(dados);
-    const qint64 n = d->arquivo.write(static_cast<const char*>(buffer), qint64(tamanho));
-    if (n != qint64(tamanho)) {
-        archive_set_error(a, EIO, "%s", d->arquivo.errorString().toLocal8Bit().constData());
+    try {
+        d->arquivo->write(static_cast<const char*>(buffer), qint64(tamanho));
+    } catch (const std::exception& e) {
+        d->falha = plat::exceptionText(e);
+        archive_set_error(a, EIO, "%s", d->falha.toUtf8().constData());
         return -1;
     }
-    return la_ssize_t(n);
+    return la_ssize_t(tamanho);
 }
 
 struct ApagaEscritor { void operator()(struct archive* a) const { archive_write_free(a); } };
@@ -315,13 +406,18 @@ void compactaEm(const QString& temporario, const QString& destinoFinal, const QS
                 const TProgressoCompactacao& progresso)
 {
     const LocaleUtf8 locale;
-    auto falha = [&](const QString& motivo) {
-        return EtkvCompress(QStringLiteral("Não foi possível criar o arquivo compactado \"%1\": %2").arg(destinoFinal, motivo));
-    };
     Destino d;
-    d.arquivo.setFileName(temporario);
-    if (!d.arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw falha(d.arquivo.errorString());
-    if (d.arquivo.write(kInicio, sizeof kInicio) != qint64(sizeof kInicio)) throw falha(d.arquivo.errorString());
+    // A failed write says it in the file layer's words ("… sem espaço em disco").
+    auto falha = [&](const QString& motivo) {
+        return EtkvCompress(!d.falha.isEmpty() ? d.falha
+                                               : QStringLiteral("Não foi possível criar o arquivo compactado \"%1\": %2").arg(destinoFinal, motivo));
+    };
+    try {
+        d.arquivo.emplace(temporario);
+        d.arquivo->write(kInicio, sizeof kInicio);
+    } catch (const std::exception& e) {
+        throw EtkvCompress(plat::exceptionText(e));
+    }
 
     std::unique_ptr<struct archive, ApagaEscritor> a(archive_write_new());
     if (!a) throw falha(QStringLiteral("memória insuficiente"));
@@ -336,10 +432,10 @@ void compactaEm(const QString& temporario, const QString& destinoFinal, const QS
         const QString& origem = arquivos[k];
         const QFileInfo info(origem);
         if (progresso) progresso(int(k + 1), int(arquivos.size()), info.fileName());
-        QFile f(origem);
-        if (!info.isFile() || !f.open(QIODevice::ReadOnly))
-            throw falha(QStringLiteral("não foi possível ler \"%1\"%2")
-                            .arg(origem, info.exists() ? QStringLiteral(": ") + f.errorString() : QStringLiteral(" (não existe)")));
+        QFile f;
+        QString problema;
+        if (!plat::openRegularFile(f, origem, &problema))
+            throw falha(QStringLiteral("não foi possível ler \"%1\": %2").arg(origem, problema));
         std::unique_ptr<struct archive_entry, ApagaEntrada> e(archive_entry_new());
         archive_entry_set_pathname_utf8(e.get(), info.fileName().toUtf8().constData());
         archive_entry_set_filetype(e.get(), AE_IFREG);
@@ -359,9 +455,11 @@ void compactaEm(const QString& temporario, const QString& destinoFinal, const QS
             throw falha(QStringLiteral("o arquivo \"%1\" mudou durante a compactação").arg(origem));
     }
     if (archive_write_close(a.get()) != ARCHIVE_OK) throw falha(textoArchive(a.get()));
-    if (!d.arquivo.flush()) throw falha(d.arquivo.errorString());
-    d.arquivo.close();
-    if (d.arquivo.error() != QFileDevice::NoError) throw falha(d.arquivo.errorString());
+    try {
+        d.arquivo->finish();
+    } catch (const std::exception& e) {
+        throw EtkvCompress(plat::exceptionText(e));
+    }
 }
 
 [[noreturn]] void tipoNaoSuportado(const QString& arquivo)
@@ -382,9 +480,8 @@ TTipoCompactacao TipoPeloInicio(const QByteArray& inicio)
 
 TTipoCompactacao TipoCompactacao(const QString& arquivo)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EtkvCompress(QStringLiteral("Não foi possível ler o arquivo compactado \"%1\": %2").arg(arquivo, f.errorString()));
+    QFile f;
+    abreArquivo(f, arquivo);
     return TipoPeloInicio(f.read(sizeof kInicio));
 }
 
@@ -409,10 +506,11 @@ QList<TEntradaCompactada> TtkvCompress::Lista(const QString& arquivo)
     return lista(arquivo, kBaseLH5);
 }
 
-int TtkvCompress::Expande(const QString& arquivo, const QString& pasta, bool semCaminhos, const TProgressoCompactacao& progresso)
+int TtkvCompress::Expande(const QString& arquivo, const QString& pasta, bool semCaminhos, const TProgressoCompactacao& progresso,
+                          const TFiltroExpansao& aceita)
 {
     if (TipoCompactacao(arquivo) != TTipoCompactacao::LH5) tipoNaoSuportado(arquivo);
-    return expande(arquivo, kBaseLH5, pasta, semCaminhos, progresso);
+    return expande(arquivo, kBaseLH5, pasta, semCaminhos, progresso, aceita);
 }
 
 QList<TEntradaCompactada> TtkvZip::Lista(const QString& arquivo)
@@ -421,10 +519,11 @@ QList<TEntradaCompactada> TtkvZip::Lista(const QString& arquivo)
     return lista(arquivo, 0);
 }
 
-int TtkvZip::Expande(const QString& arquivo, const QString& pasta, bool semCaminhos, const TProgressoCompactacao& progresso)
+int TtkvZip::Expande(const QString& arquivo, const QString& pasta, bool semCaminhos, const TProgressoCompactacao& progresso,
+                     const TFiltroExpansao& aceita)
 {
     if (TipoCompactacao(arquivo) != TTipoCompactacao::ZIP) tipoNaoSuportado(arquivo);
-    return expande(arquivo, 0, pasta, semCaminhos, progresso);
+    return expande(arquivo, 0, pasta, semCaminhos, progresso, aceita);
 }
 
 QList<TEntradaCompactada> ListaArquivoCompactado(const QString& arquivo)
@@ -438,11 +537,11 @@ QList<TEntradaCompactada> ListaArquivoCompactado(const QString& arquivo)
 }
 
 int ExpandeArquivoCompactado(const QString& arquivo, const QString& pasta, bool semCaminhos,
-                             const TProgressoCompactacao& progresso)
+                             const TProgressoCompactacao& progresso, const TFiltroExpansao& aceita)
 {
     switch (TipoCompactacao(arquivo)) {
-    case TTipoCompactacao::LH5: return expande(arquivo, kBaseLH5, pasta, semCaminhos, progresso);
-    case TTipoCompactacao::ZIP: return expande(arquivo, 0, pasta, semCaminhos, progresso);
+    case TTipoCompactacao::LH5: return expande(arquivo, kBaseLH5, pasta, semCaminhos, progresso, aceita);
+    case TTipoCompactacao::ZIP: return expande(arquivo, 0, pasta, semCaminhos, progresso, aceita);
     case TTipoCompactacao::Desconhecido: break;
     }
     tipoNaoSuportado(arquivo);

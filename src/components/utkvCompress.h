@@ -7,11 +7,16 @@
 //     and read;
 //   - ZIP: "PK", 3, 4 — read only (archives made by the usual ZIP tools).
 //
-// Reading never trusts the archive: only regular files are expanded (folders, links and
-// devices are skipped), no name may leave the destination folder (absolute names, drive
-// letters and ".." are refused, and so is a folder of the destination that is a link), every
-// file is written atomically, and an existing file whose name differs only in letter case is
-// replaced, not twinned. QtCore and libarchive only.
+// Reading never trusts the archive: the archive itself must be a regular file (a FIFO in its
+// place is refused, not waited on); only regular entries are expanded (folders, links and
+// devices are skipped), and of those only the names the caller accepts; no name may leave the
+// destination folder (absolute names, drive letters and ".." are refused, and so is a folder
+// of the destination that is a link); an archive whose entries say they unpack to more than
+// the limit is refused before anything is written. Everything is expanded into a scratch
+// folder inside the destination (".ARCHIVE.tmp-XXXXXX") and moved into place only when the
+// whole archive was read: a refused archive leaves the destination as it was. An existing
+// file whose name differs only in letter case is replaced, not twinned. QtCore and libarchive
+// only.
 #include "platform/Exceptions.h"
 
 #include <QByteArray>
@@ -47,8 +52,13 @@ struct TEntradaCompactada {
 // Called before each file: its position (from 1), the number of files and its name.
 using TProgressoCompactacao = std::function<void(int posicao, int total, const QString& nome)>;
 
-// The most an expansion writes; an archive that unpacks to more is refused midway.
+// The most an expansion writes: an archive whose entries say they unpack to more is refused
+// before anything is written, one that unpacks to more than it said midway.
 inline constexpr qint64 kLimiteExpansao = qint64(1) << 30;
+
+// Which files of an archive are expanded, by their bare name (the last part of the stored
+// name); an empty filter takes every regular file. The others are skipped silently.
+using TFiltroExpansao = std::function<bool(const QString& nome)>;
 
 // Our archive kind.
 class TtkvCompress {
@@ -60,10 +70,10 @@ public:
     static int Compacta(const QString& arquivoDestino, const QStringList& arquivos,
                         const TProgressoCompactacao& progresso = {});
     static QList<TEntradaCompactada> Lista(const QString& arquivo);
-    // Expands every file into `pasta` (created as needed), overwriting. With `semCaminhos`
-    // the stored folders are dropped. Returns the number of files written.
+    // Expands every accepted file into `pasta` (created as needed), overwriting. With
+    // `semCaminhos` the stored folders are dropped. Returns the number of files written.
     static int Expande(const QString& arquivo, const QString& pasta, bool semCaminhos,
-                       const TProgressoCompactacao& progresso = {});
+                       const TProgressoCompactacao& progresso = {}, const TFiltroExpansao& aceita = {});
 };
 
 // ZIP archives: listing and expansion only.
@@ -71,11 +81,11 @@ class TtkvZip {
 public:
     static QList<TEntradaCompactada> Lista(const QString& arquivo);
     static int Expande(const QString& arquivo, const QString& pasta, bool semCaminhos,
-                       const TProgressoCompactacao& progresso = {});
+                       const TProgressoCompactacao& progresso = {}, const TFiltroExpansao& aceita = {});
 };
 
 // Either kind, decided by the first bytes. Another start raises EtkvCompressTipo with
 // "Tipo de compactação do arquivo "<arquivo>" não é suportado".
 QList<TEntradaCompactada> ListaArquivoCompactado(const QString& arquivo);
 int ExpandeArquivoCompactado(const QString& arquivo, const QString& pasta, bool semCaminhos,
-                             const TProgressoCompactacao& progresso = {});
+                             const TProgressoCompactacao& progresso = {}, const TFiltroExpansao& aceita = {});

@@ -129,10 +129,10 @@ QString writeFailure(const QString& shown, int err)
 
 WriteFault setWriteFault(WriteFault fault) { return std::exchange(writeFault(), std::move(fault)); }
 
-FileWriter::FileWriter(const QString& path) : m_path(path)
+FileWriter::FileWriter(const QString& path, const QString& shownAs) : m_path(path)
 {
     const QString target = temporaryTarget(path);
-    m_shown = target.isEmpty() ? path : target;
+    m_shown = !shownAs.isEmpty() ? shownAs : target.isEmpty() ? path : target;
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (m_fd < 0) fail(errno);
     struct stat st {};
@@ -283,22 +283,25 @@ bool openRegularFile(QFile& file, const QString& path, QString* problem)
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (problem) *problem = QStringLiteral("Não foi possível ler %1: %2").arg(path, systemErrorText(errno));
+        if (problem) *problem = systemErrorText(errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        if (problem)
-            *problem = st.st_mode == 0 ? QStringLiteral("Não foi possível ler %1: %2").arg(path, systemErrorText(err))
-                                       : QStringLiteral("Não foi possível ler %1: não é um arquivo comum (%2)").arg(path, kindOf(st.st_mode));
+        if (problem) *problem = systemErrorText(err);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (problem) *problem = QStringLiteral("não é um arquivo comum (%1)").arg(kindOf(st.st_mode));
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        if (problem) *problem = QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString());
+        if (problem) *problem = file.errorString();
         return false;
     }
     return true;
@@ -308,7 +311,8 @@ QByteArray readWholeFile(const QString& path, qint64 maxBytes)
 {
     QFile f;
     QString problem;
-    if (!openRegularFile(f, path, &problem)) throw Exception(problem);
+    if (!openRegularFile(f, path, &problem))
+        throw Exception(QStringLiteral("Não foi possível ler %1: %2").arg(path, problem));
     auto tooBig = [&] {
         return Exception(QStringLiteral("Não foi possível ler %1: o arquivo passa do limite de %2 bytes").arg(path).arg(maxBytes));
     };

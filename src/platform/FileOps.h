@@ -54,8 +54,9 @@ QString systemErrorText(int err);
 // its temporary file.
 class FileWriter {
 public:
-    // Creates the file (replacing its content); raises when it cannot.
-    explicit FileWriter(const QString& path);
+    // Creates the file (replacing its content); raises when it cannot. Messages name
+    // `shownAs` when given (a scratch file that becomes another).
+    explicit FileWriter(const QString& path, const QString& shownAs = QString());
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -102,7 +103,8 @@ inline constexpr qint64 kMaxReadBytes = qint64(1) << 30;
 
 // Opens `path` for reading only when it is a regular file (a link is followed to what it
 // names): a FIFO, a device, a socket or a folder in its place is refused without waiting for
-// a writer. False with the reason ("… não é um arquivo comum (é uma fila FIFO)") in `problem`.
+// a writer. False with the reason ("não é um arquivo comum (é uma fila FIFO)", "arquivo ou
+// pasta inexistente") in `problem`.
 bool openRegularFile(QFile& file, const QString& path, QString* problem);
 
 // The whole file; raises when it cannot be read, is no regular file or holds more than

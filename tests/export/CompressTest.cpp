@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace deliverytest;
@@ -348,4 +351,147 @@ TEST_F(Arquivos, AFailedExpansionLeavesNoHalfWrittenFile)
     }
     EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("Grande.cds")), QByteArray("anterior"));
     EXPECT_TRUE(temporarios(m_destino).isEmpty());
+}
+
+// ---- Archives that must be refused whole ------------------------------------------------------
+
+// What the entries say they hold is added up before anything is written: a single entry of
+// 2 GiB, or 3,000 entries of 400 KB, is refused and the destination stays as it was.
+TEST_F(Arquivos, AnArchiveThatSaysItUnpacksBeyondTheLimitIsRefusedBeforeAnyWrite)
+{
+    std::vector<EntradaDeclarada> muitas;
+    for (int k = 0; k < 3000; ++k) muitas.push_back({QStringLiteral("T%1.cds").arg(k).toUtf8(), "x", 400 * 1024});
+    const std::pair<const char*, std::vector<EntradaDeclarada>> casos[] = {
+        {"uma de 2 GiB", {{"Pequena.cds", "p"}, {"Grande.cds", "g", qint64(2) << 30}}},
+        {"3000 de 400 KB", muitas},
+    };
+    QDir().mkpath(m_destino);
+    testsupport::writeFile(m_destino + QStringLiteral("Pequena.cds"), "anterior");
+    const QStringList antes = tudoEm(m_destino);
+    for (const auto& [nome, entradas] : casos) {
+        SCOPED_TRACE(nome);
+        const QString b1 = caminho(QStringLiteral("grande.b1"));
+        gravaZipDeclarado(b1, entradas, true);
+        ASSERT_EQ(TtkvCompress::Lista(b1).size(), qsizetype(entradas.size()));
+        int progresso = 0;
+        try {
+            TtkvCompress::Expande(b1, m_destino, true, [&](int, int, const QString&) { ++progresso; });
+            ADD_FAILURE() << "expanded";
+        } catch (const EtkvCompress& e) {
+            EXPECT_EQ(e.message(), u("O arquivo compactado \"%1\" expande-se além do limite de 1073741824 bytes.").arg(b1));
+        }
+        EXPECT_EQ(progresso, 0);
+        EXPECT_EQ(tudoEm(m_destino), antes);
+        EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("Pequena.cds")), QByteArray("anterior"));
+    }
+}
+
+// An archive found damaged after some files were read leaves nothing of them: not the new
+// files, not the replaced ones, not the scratch folder.
+TEST_F(Arquivos, AnArchiveRefusedMidwayLeavesTheDestinationAsItWas)
+{
+    QDir().mkpath(m_destino + QStringLiteral("sub"));
+    testsupport::writeFile(m_destino + QStringLiteral("A.cds"), "anterior");
+    const auto antes = conteudo(m_destino);
+    const QStringList nomesAntes = tudoEm(m_destino);
+    const QString b1 = caminho(QStringLiteral("danificado.b1"));
+    gravaZipDeclarado(b1, {{"A.cds", bytesDificeis(5000, 1)}, {"sub/B.cds", bytesDificeis(5000, 2)},
+                           {"C.cds", bytesDificeis(5000, 3), -1, true}});
+    for (bool semCaminhos : {true, false}) {
+        try {
+            ExpandeArquivoCompactado(b1, m_destino, semCaminhos);
+            ADD_FAILURE() << "a wrong checksum went unnoticed";
+        } catch (const EtkvCompress& e) {
+            EXPECT_TRUE(e.message().contains(b1)) << e.message().toStdString();
+        }
+        EXPECT_EQ(conteudo(m_destino), antes);
+        EXPECT_EQ(tudoEm(m_destino), nomesAntes);
+    }
+    // The same archive without the damaged entry goes in whole.
+    gravaZipDeclarado(b1, {{"A.cds", "novo A"}, {"sub/B.cds", "novo B"}});
+    EXPECT_EQ(ExpandeArquivoCompactado(b1, m_destino, false), 2);
+    EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("A.cds")), QByteArray("novo A"));
+    EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("sub/B.cds")), QByteArray("novo B"));
+    EXPECT_EQ(tudoEm(m_destino), (QStringList{"A.cds", "sub", "sub/B.cds"}));
+}
+
+// Only the names the caller accepts are expanded (the reference archive takes tables, never
+// a backup, a log or an archive); the others are skipped, and not counted in the progress.
+TEST_F(Arquivos, OnlyAcceptedNamesAreExpanded)
+{
+    QDir().mkpath(m_destino);
+    testsupport::writeFile(m_destino + QStringLiteral("MariaSILVA_31004016002P7_2003.b1"), "backup do professor");
+    const QString cfg = caminho(QStringLiteral("ProQuorelProfessor.cfg"));
+    gravaZip(cfg, {{"En_Pais.cds", "paises"}, {"MariaSILVA_31004016002P7_2003.b1", "13 bytes ruins"},
+                   {"ProQuorel.log", "log"}, {"pasta/En_Curso.cds", "cursos"}, {"ProQuorelProfessor.cfg", "eu"}},
+             true);
+    QStringList vistos;
+    EXPECT_EQ(ExpandeArquivoCompactado(cfg, m_destino, true,
+                                       [&](int p, int t, const QString& n) { vistos << QStringLiteral("%1/%2 %3").arg(p).arg(t).arg(n); },
+                                       [](const QString& nome) { return nome.endsWith(QLatin1String(".cds"), Qt::CaseInsensitive); }),
+              2);
+    EXPECT_EQ(vistos, (QStringList{"1/2 En_Pais.cds", "2/2 En_Curso.cds"}));
+    EXPECT_EQ(tudoEm(m_destino), (QStringList{"En_Curso.cds", "En_Pais.cds", "MariaSILVA_31004016002P7_2003.b1"}));
+    EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("MariaSILVA_31004016002P7_2003.b1")), QByteArray("backup do professor"));
+}
+
+// A FIFO in place of an archive is refused at once, whatever reads it.
+TEST_F(Arquivos, AFifoInPlaceOfTheArchiveIsRefusedWithoutWaiting)
+{
+    testsupport::FifoGuard fila(caminho(QStringLiteral("fila.b1")));
+    const std::function<void()> leituras[] = {
+        [&] { TipoCompactacao(fila.path()); },
+        [&] { ListaArquivoCompactado(fila.path()); },
+        [&] { ExpandeArquivoCompactado(fila.path(), m_destino, true); },
+        [&] { TtkvCompress::Expande(fila.path(), m_destino, true); },
+    };
+    for (const auto& leitura : leituras) {
+        try {
+            leitura();
+            ADD_FAILURE() << "read";
+        } catch (const EtkvCompress& e) {
+            EXPECT_EQ(e.message(), u("Não foi possível ler o arquivo compactado \"%1\": não é um arquivo comum (é uma fila FIFO)").arg(fila.path()));
+        }
+    }
+    EXPECT_FALSE(fila.waited());
+    // Nor is a FIFO among the files to pack waited on.
+    testsupport::FifoGuard outra(m_origem + QStringLiteral("Fila.cds"));
+    EXPECT_THROW(TtkvCompress::Compacta(caminho(QStringLiteral("x.cfg")), {outra.path()}), EtkvCompress);
+    EXPECT_FALSE(outra.waited());
+    EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("x.cfg"))));
+}
+
+// A full disk while packing or unpacking is said as the system says it, naming the file; the
+// old archive and the destination stay as they were.
+TEST_F(Arquivos, AFullDiskIsSaidSoAndChangesNothing)
+{
+    const QString cfg = caminho(QStringLiteral("ProQuorelProfessor.cfg"));
+    const QString grande = arquivo(QStringLiteral("Grande.cds"), bytesDificeis(400000, 8));
+    TtkvCompress::Compacta(cfg, {arquivo(QStringLiteral("Antigo.cds"), "antigo")});
+    const QByteArray antes = testsupport::readFile(cfg);
+    for (qint64 aPartirDe : {qint64(0), qint64(100000)}) {
+        testsupport::WriteFaultScope discoCheio({QStringLiteral("ProQuorelProfessor.cfg")}, ENOSPC, aPartirDe);
+        try {
+            TtkvCompress::Compacta(cfg, {grande});
+            ADD_FAILURE() << "packed";
+        } catch (const EtkvCompress& e) {
+            EXPECT_EQ(e.message(), u("Não foi possível gravar %1: sem espaço em disco").arg(cfg)) << aPartirDe;
+        }
+        EXPECT_EQ(testsupport::readFile(cfg), antes);
+        EXPECT_TRUE(temporarios(m_dir.path()).isEmpty());
+    }
+
+    QDir().mkpath(m_destino);
+    testsupport::writeFile(m_destino + QStringLiteral("Grande.cds"), "anterior");
+    const QString b1 = caminho(QStringLiteral("s.b1"));
+    TtkvCompress::Compacta(b1, {arquivo(QStringLiteral("A.cds"), "a"), grande});
+    testsupport::WriteFaultScope discoCheio({QStringLiteral("Grande.cds")}, ENOSPC, 4096);
+    try {
+        ExpandeArquivoCompactado(b1, m_destino, true);
+        ADD_FAILURE() << "expanded";
+    } catch (const EtkvCompress& e) {
+        EXPECT_EQ(e.message(), u("Não foi possível gravar %1Grande.cds: sem espaço em disco").arg(m_destino));
+    }
+    EXPECT_EQ(tudoEm(m_destino), QStringList{QStringLiteral("Grande.cds")});
+    EXPECT_EQ(testsupport::readFile(m_destino + QStringLiteral("Grande.cds")), QByteArray("anterior"));
 }

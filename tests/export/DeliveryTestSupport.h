@@ -183,6 +183,62 @@ inline void gravaZip(const QString& caminho, const std::vector<EntradaZip>& entr
     testsupport::writeFile(caminho, (nossoInicio ? InicioLH5() : QByteArray()) + saida);
 }
 
+// An entry of a ZIP archive written byte by byte, saying what it likes about itself.
+struct EntradaDeclarada {
+    QByteArray nome;
+    QByteArray dados;
+    qint64 tamanhoDito = -1;    // the unpacked size the headers state; -1: the true one
+    bool crcErrado = false;     // a checksum that does not match the data
+};
+
+inline quint32 crc32(const QByteArray& b)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : b) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A ZIP archive of stored entries written by hand (local headers, central directory, end
+// record), so that sizes and checksums can lie; with `nossoInicio`, our kind's eight bytes first.
+inline void gravaZipDeclarado(const QString& caminho, const std::vector<EntradaDeclarada>& entradas, bool nossoInicio = false)
+{
+    QByteArray z, central;
+    auto u16 = [](QByteArray& b, quint32 v) { b += char(v & 0xFF); b += char((v >> 8) & 0xFF); };
+    auto u32 = [&](QByteArray& b, quint32 v) { u16(b, v & 0xFFFF); u16(b, v >> 16); };
+    for (const EntradaDeclarada& e : entradas) {
+        const quint32 crc = crc32(e.dados) ^ (e.crcErrado ? 0x5A5A5A5Au : 0u);
+        const quint32 dito = quint32(e.tamanhoDito < 0 ? e.dados.size() : e.tamanhoDito);
+        const quint32 offset = quint32(z.size());
+        u32(z, 0x04034b50); u16(z, 20); u16(z, 0x0800); u16(z, 0); u16(z, 0); u16(z, 0x5821);
+        u32(z, crc); u32(z, dito); u32(z, dito); u16(z, quint32(e.nome.size())); u16(z, 0);
+        z += e.nome;
+        z += e.dados;
+        u32(central, 0x02014b50); u16(central, 0x031E); u16(central, 20); u16(central, 0x0800); u16(central, 0);
+        u16(central, 0); u16(central, 0x5821); u32(central, crc); u32(central, dito); u32(central, dito);
+        u16(central, quint32(e.nome.size())); u16(central, 0); u16(central, 0); u16(central, 0); u16(central, 0);
+        u32(central, 0100644u << 16); u32(central, offset);
+        central += e.nome;
+    }
+    const quint32 inicioCentral = quint32(z.size());
+    z += central;
+    u32(z, 0x06054b50); u16(z, 0); u16(z, 0); u16(z, quint32(entradas.size())); u16(z, quint32(entradas.size()));
+    u32(z, quint32(central.size())); u32(z, inicioCentral); u16(z, 0);
+    testsupport::writeFile(caminho, (nossoInicio ? InicioLH5() : QByteArray()) + z);
+}
+
+// Every entry of a folder, hidden ones and folders included (relative names, sorted).
+inline QStringList tudoEm(const QString& pasta)
+{
+    QStringList r;
+    QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) r << QDir(pasta).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
 // While alive, no file of this process may grow beyond `bytes`: writes past it fail (EFBIG).
 class LimiteArquivo {
 public:

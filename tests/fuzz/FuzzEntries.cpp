@@ -135,11 +135,22 @@ void ArquivoCompactado(const std::uint8_t* dados, std::size_t tamanho)
         (void)ListaArquivoCompactado(arquivo);
     } catch (const plat::Exception&) {
     }
-    for (bool semCaminhos : {true, false}) {
+    const auto tabela = [](const QString& nome) { return nome.endsWith(QLatin1String(".cds"), Qt::CaseInsensitive); };
+    for (int vez = 0; vez < 3; ++vez) {
+        const bool semCaminhos = vez != 1;
+        const bool soTabelas = vez == 2;
+        bool recusado = false;
         try {
-            (void)ExpandeArquivoCompactado(arquivo, destino, semCaminhos);
+            (void)ExpandeArquivoCompactado(arquivo, destino, semCaminhos, {}, soTabelas ? TFiltroExpansao(tabela) : TFiltroExpansao());
         } catch (const plat::Exception&) {
+            recusado = true;
         }
+        const QStringList dentro = QDir(destino).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // A refused archive leaves nothing behind, not even its scratch folder.
+        if (recusado && !dentro.isEmpty()) falha("a refused archive left files in its destination");
+        if (soTabelas)
+            for (const QString& n : dentro)
+                if (!tabela(n)) falha("a name the filter refused was expanded");
         // Nothing may have been written outside the destination.
         const QStringList fora = QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& n : fora)
