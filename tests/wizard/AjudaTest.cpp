@@ -287,23 +287,30 @@ TEST_F(Assistente, EveryErrorOfTheCatalogueAndEveryValueErrorHasItsEntry)
     }
     EXPECT_GT(regras, 10);
 
-    // The value errors the export counts, by their message.
-    const struct {
-        TCategoriaErro categoria;
-        const char* ancora;
-    } valores[] = {
-        {TCategoriaErro::ObrigatorioVazio, "ErroValorObrigatorio"},
-        {TCategoriaErro::NaoNumerico, "ErroValorNumerico"},
-        {TCategoriaErro::NaoAlfanumerico, "ErroValorAlfanumerico"},
-        {TCategoriaErro::FalhaProducoes, "ErroValorProducoes"},
-        {TCategoriaErro::Generico, "ErroValorProducoes"},
-    };
-    for (const auto& v : valores) {
-        SCOPED_TRACE(v.ancora);
-        ASSERT_TRUE(existentes.contains(QString::fromLatin1(v.ancora)));
-        const QString entrada = secao(html, QString::fromLatin1(v.ancora));
-        EXPECT_TRUE(entrada.contains(MensagemCategoria(v.categoria).toHtmlEscaped())) << entrada.toStdString();
+    // The value errors the export counts, by their message: every category the export has
+    // (read from the export itself, up to the first value without a message) is quoted by
+    // an entry of the value-error section, which names the page where it is fixed.
+    QStringList entradasValor;
+    {
+        const QString secaoValor = secao(html, QStringLiteral("ErrosValor"));
+        ASSERT_FALSE(secaoValor.isEmpty());
+        for (const QString& a : ancoras(html))
+            if (a.startsWith(QLatin1String("ErroValor")) && secaoValor.contains(QStringLiteral("name=\"%1\"").arg(a))) entradasValor << a;
     }
+    ASSERT_GE(entradasValor.size(), 4);
+    int categorias = 0;
+    for (int c = 0; c < 64; ++c) {
+        const QString mensagem = MensagemCategoria(TCategoriaErro(c));
+        if (mensagem.isEmpty()) break;
+        ++categorias;
+        SCOPED_TRACE(mensagem.toStdString());
+        QString entrada;
+        for (const QString& a : entradasValor)
+            if (secao(html, a).contains(mensagem.toHtmlEscaped())) entrada = secao(html, a);
+        ASSERT_FALSE(entrada.isEmpty()) << "value error without an entry";
+        EXPECT_TRUE(entrada.contains(QStringLiteral("href=\"#Fra"))) << entrada.toStdString();
+    }
+    EXPECT_GE(categorias, int(TCategoriaErro::Generico) + 1);
 }
 
 TEST_F(Assistente, HelpOnAnErrorOfTheCheckOpensItsEntry)
