@@ -341,6 +341,11 @@ TEST_F(Assistente, HelpOnAnErrorOfTheCheckOpensItsEntry)
         const QString numero = (*it)->text(0).section(QLatin1Char(':'), 0, 0).mid(5);
         EXPECT_EQ(ajuda.ultimo(), QStringLiteral("Erro") + numero) << (*it)->text(0).toStdString();
         vistos << ajuda.ultimo();
+        // F1 in the list asks for the same entry.
+        ajuda.pedidos.clear();
+        w.tvwErros->setFocus();
+        QTest::keyClick(w.tvwErros, Qt::Key_F1);
+        EXPECT_EQ(ajuda.ultimo(), QStringLiteral("Erro") + numero) << "F1 on " << (*it)->text(0).toStdString();
     }
     EXPECT_TRUE(vistos.contains(QStringLiteral("Erro6"))) << vistos.join(' ').toStdString();
     // A section's node: the window's own section.
