@@ -5,11 +5,14 @@
 #include <QFileInfo>
 
 #include <libxml/parser.h>
+#include <libxml/dict.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlerror.h>
 
+#include <charconv>
 #include <cstring>
+#include <string>
 
 // ---------------------------------------------------------------------------------------------
 // The vocabulary table, expanded from uExpXMLCurriculo.def
@@ -115,8 +118,12 @@ const ElementDecl* const kAllElements[] = {
 
 const AttrDecl* ElementDecl::findAttribute(const QString& name) const
 {
+    // The first letter settles most candidates without measuring their names.
+    if (name.isEmpty())
+        return nullptr;
+    const char16_t first = name.front().unicode();
     for (const AttrDecl* a = attributes; a->name; ++a)
-        if (name == QLatin1String(a->name))
+        if (char16_t(static_cast<unsigned char>(a->name[0])) == first && name == QLatin1String(a->name))
             return a;
     return nullptr;
 }
@@ -208,6 +215,48 @@ const xmlChar* xc(const QByteArray& bytes)
     return reinterpret_cast<const xmlChar*>(bytes.constData());
 }
 
+// The text as UTF-8 with what XML 1.0 cannot carry turned into a space (the rule of
+// quorel::xmlSafeText), in one pass into a buffer the thread reuses: valid until the next call.
+const xmlChar* safeUtf8(QStringView text)
+{
+    thread_local std::string out;
+    out.clear();
+    out.reserve(std::size_t(text.size()) * 3 + 1);
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            out.push_back((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F ? ' ' : char(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                c = QChar::surrogateToUcs4(char16_t(c), p[i + 1]);
+                ++i;
+                out.push_back(char(0xF0 | (c >> 18)));
+                out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+                out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (c & 0x3F)));
+            } else {
+                out.push_back(' ');
+            }
+            continue;
+        }
+        if ((c >= 0x7F && c <= 0x9F) || QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            out.push_back(' ');
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return reinterpret_cast<const xmlChar*>(out.c_str());
+}
+
 QString fromXml(const xmlChar* text)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
@@ -247,6 +296,9 @@ TXMLNode newDocumentRoot()
     if (!doc)
         throw plat::Exception(QStringLiteral("Não foi possível criar o documento XML."));
     std::shared_ptr<TXMLDocument> owner(new TXMLDocument(doc));
+    // Element and attribute names are kept once in the document's dictionary instead of once
+    // per node: a large file has hundreds of thousands of them to allocate and free.
+    doc->dict = xmlDictCreate();
     xmlNodePtr root = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>(quorel::rootDecl().tag), nullptr);
     if (!root)
         throw plat::Exception(QStringLiteral("Não foi possível criar o documento XML."));
@@ -311,34 +363,45 @@ void TXMLDocument::SetEncoding(const QString& encoding)
     m_doc->encoding = encoding.isEmpty() ? nullptr : xmlStrdup(xc(encoding.toLatin1()));
 }
 
-QByteArray TXMLDocument::XML() const
+namespace {
+struct BufferDeleter {
+    void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
+};
+using BufferPtr = std::unique_ptr<xmlBuffer, BufferDeleter>;
+
+// The document's text in the encoding it declares (ISO-8859-1 when it declares none).
+BufferPtr serialize(xmlDocPtr doc, const QString& declared)
 {
-    const QString name = Encoding().isEmpty() ? QStringLiteral("ISO-8859-1") : Encoding();
+    const QString name = declared.isEmpty() ? QStringLiteral("ISO-8859-1") : declared;
     const QByteArray encoding = name.toLatin1();
-    xmlBufferPtr buffer = xmlBufferCreate();
+    BufferPtr buffer(xmlBufferCreate());
     if (!buffer)
         throw plat::Exception(QStringLiteral("Não foi possível gerar o texto do documento XML."));
     // Options 0: declaration written, no indentation and no line breaks between elements.
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, encoding.constData(), 0);
-    if (!save) {
-        xmlBufferFree(buffer);
+    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding.constData(), 0);
+    if (!save)
         throw plat::Exception(QStringLiteral("Codificação desconhecida para o documento XML: %1.").arg(name));
-    }
-    const long written = xmlSaveDoc(save, m_doc);
+    const long written = xmlSaveDoc(save, doc);
     const int closed = xmlSaveClose(save);
-    if (written < 0 || closed < 0) {
-        xmlBufferFree(buffer);
+    if (written < 0 || closed < 0)
         throw plat::Exception(QStringLiteral("Não foi possível gerar o texto do documento XML na codificação %1.").arg(name));
-    }
-    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return bytes;
+    return buffer;
+}
+} // namespace
+
+QByteArray TXMLDocument::XML() const
+{
+    const BufferPtr buffer = serialize(m_doc, Encoding());
+    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
 
 void TXMLDocument::SaveToFile(const QString& fileName) const
 {
     // The whole text exists before the file is touched: a failure leaves the old file as it was.
-    const QByteArray bytes = XML();
+    // It is written from libxml2's buffer as it stands (a large file is not copied again).
+    const BufferPtr buffer = serialize(m_doc, Encoding());
+    const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                                               xmlBufferLength(buffer.get()));
     plat::atomicWriteFile(fileName, bytes);
     const QFileInfo saved(fileName);
     if (!saved.isFile() || saved.size() != bytes.size())
@@ -415,19 +478,35 @@ QStringList TXMLNode::AttributeNames() const
     return names;
 }
 
-void TXMLNode::SetAttribute(const QString& name, const QString& value)
+const quorel::AttrDecl& TXMLNode::declaredAttribute(const QString& name) const
 {
     requireNode();
-    if (!m_decl || !m_decl->findAttribute(name))
+    const quorel::AttrDecl* attr = m_decl ? m_decl->findAttribute(name) : nullptr;
+    if (!attr)
         throw plat::Exception(QStringLiteral("O elemento %1 não tem o atributo %2.").arg(NodeName(), name));
+    return *attr;
+}
+
+void TXMLNode::setProp(const quorel::AttrDecl& attr, const unsigned char* value) const
+{
     // xmlSetProp stores the text as it is (no entity parsing); libxml2 escapes it on output.
-    if (!xmlSetProp(m_node, xc(name.toUtf8()), xc(quorel::xmlSafeText(value).toUtf8())))
-        throw plat::Exception(QStringLiteral("Não foi possível gravar o atributo %1 do elemento %2.").arg(name, NodeName()));
+    if (!xmlSetProp(m_node, reinterpret_cast<const xmlChar*>(attr.name), value))
+        throw plat::Exception(QStringLiteral("Não foi possível gravar o atributo %1 do elemento %2.")
+                                  .arg(QLatin1String(attr.name), NodeName()));
+}
+
+void TXMLNode::SetAttribute(const QString& name, const QString& value)
+{
+    setProp(declaredAttribute(name), safeUtf8(value));
 }
 
 void TXMLNode::SetAttribute(const QString& name, qint32 value)
 {
-    SetAttribute(name, QString::number(value));
+    const quorel::AttrDecl& attr = declaredAttribute(name);
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits - 1, value);
+    *r.ptr = '\0';
+    setProp(attr, reinterpret_cast<const xmlChar*>(digits));
 }
 
 TXMLNode TXMLNode::appendChild(const quorel::ElementDecl& decl, _xmlNode* before) const

@@ -184,6 +184,9 @@ protected:
     TXMLNode(std::shared_ptr<TXMLDocument> doc, _xmlNode* node, const quorel::ElementDecl* decl)
         : m_doc(std::move(doc)), m_node(node), m_decl(decl) {}
     void requireNode() const;
+    // The declaration of an attribute this element declares; raises for any other name.
+    const quorel::AttrDecl& declaredAttribute(const QString& name) const;
+    void setProp(const quorel::AttrDecl& attr, const unsigned char* value) const;
     TXMLNode appendChild(const quorel::ElementDecl& decl, _xmlNode* before = nullptr) const;
 
     friend class TXMLNodeCollection;

@@ -5,6 +5,7 @@
 #include "export/uExpXMLProducoes.h"
 #include "platform/FileOps.h"
 
+#include <QHash>
 #include <QSet>
 
 using plat::TClientDataSet;
@@ -232,19 +233,33 @@ void TCoAutores::Gerar(IXMLQuorel_docente raiz)
     const auto tabela = AbreTabela(QStringLiteral("En_CoAutor.cds"));
     const auto paises = ordenaPaises(AbreTabelaInstalacao(QString::fromLatin1(kArquivoPaises)));
     IXMLDados_autoresList lista = raiz.Get_co_autores();
+    // Fields looked up once; a country's code looked up once per name (thousands of co-authors
+    // share a handful of countries).
     TField& chave = campo(*tabela, "SEQ_COAUTOR");
+    const TField& nomeCoautor = campo(*tabela, "NME_COAUTOR");
+    const TField& citacaoCoautor = campo(*tabela, "NME_CITACAO_BIBLIOGRAFICA");
+    const TField& documento = campo(*tabela, "Num_Documento");
+    const TField& paisNascimento = campo(*tabela, "DSC_PaisNascimento");
+    const auto textoDe = [](const TField& f) {
+        const QString s = f.AsString();
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    };
+    QHash<QString, QString> codigosPais;
     for (tabela->First(); !tabela->Eof(); tabela->Next()) {
         bool ok = false;
         const qlonglong k = chave.AsVariant().toLongLong(&ok);
         if (!ok || chave.IsNull() || !coautores.contains(k)) continue;
         IXMLDados_autores autor = lista.Add();
         autor.Set_categoria(QStringLiteral("O"));
-        const QString nome = texto(*tabela, "NME_COAUTOR");
+        const QString nome = textoDe(nomeCoautor);
         autor.Set_nome(nome);
-        const QString citacao = texto(*tabela, "NME_CITACAO_BIBLIOGRAFICA");
+        const QString citacao = textoDe(citacaoCoautor);
         autor.Set_nome_abreviado(citacao.isEmpty() ? FormaCitacao(nome) : citacao);
         if (!vazio(chave)) autor.Set_id_autor(chave.AsInteger());
-        autor.Set_documento(texto(*tabela, "Num_Documento"));
-        autor.Set_pais(CodigoPaisArquivo(*paises, texto(*tabela, "DSC_PaisNascimento")));
+        autor.Set_documento(textoDe(documento));
+        const QString pais = textoDe(paisNascimento);
+        auto codigo = codigosPais.constFind(pais);
+        if (codigo == codigosPais.constEnd()) codigo = codigosPais.insert(pais, CodigoPaisArquivo(*paises, pais));
+        autor.Set_pais(*codigo);
     }
 }

@@ -230,11 +230,12 @@ TTabelaExportacao::TTabelaExportacao(const QString& caminho)
 
 TField& TTabelaExportacao::Campo(const QString& nome)
 {
+    if (TField** f = m_camposPorTexto.Busca(0, nome)) return **f;
     const auto it = m_campos.constFind(nome);
-    if (it != m_campos.constEnd()) return **it;
-    TField& f = m_tabela.FieldByName(nome);
-    m_campos.insert(nome, &f);
-    return f;
+    TField* f = it != m_campos.constEnd() ? *it : &m_tabela.FieldByName(nome);
+    if (it == m_campos.constEnd()) m_campos.insert(nome, f);
+    m_camposPorTexto.Guarda(0, nome, f);
+    return *f;
 }
 
 bool TTabelaExportacao::PosicionaProducao(const QVariant& seqProducao)
@@ -266,9 +267,38 @@ TExecucaoXML::TExecucaoXML(QString pastaSessao, QString pastaTabelas)
 
 TExecucaoXML::~TExecucaoXML() = default;
 
+void TExecucaoXML::DefineContexto(const QString& atributo, const QVariant& valor)
+{
+    m_erroProducao.Atributo = atributo;
+    m_valorContexto = valor;
+    m_valorPendente = true;
+}
+
+void TExecucaoXML::completaValor() const
+{
+    if (!m_valorPendente) return;
+    m_valorPendente = false;
+    m_erroProducao.Valor = m_valorContexto.isValid() ? TextoValorXML(m_valorContexto) : QStringLiteral("<vazio>");
+    m_valorContexto.clear();
+}
+
+TExecucaoXML::TRegraAtributo TExecucaoXML::RegraAtributo(int tipo, const QString& atributo)
+{
+    if (const TRegraAtributo* r = m_regrasAtributo.Busca(tipo, atributo)) return *r;
+    const TRegrasProducao& regras = Regras();
+    TRegraAtributo r;
+    r.codigo = regras.Codigo(kAnoRegrasProducao, tipo, atributo);
+    r.regra = regras.Regra(kAnoRegrasProducao, tipo, r.codigo);
+    const QString conteudo = r.regra ? r.regra->tipoConteudo : QString();
+    // Codes 6 and 7 of kind 1 hold numbers although their rows say text.
+    r.numerico = conteudo == QLatin1String("N")
+                 || (conteudo == QLatin1String("S") && tipo == 1 && (r.codigo == 6 || r.codigo == 7));
+    return m_regrasAtributo.Guarda(tipo, atributo, r);
+}
+
 QString TExecucaoXML::IncluirErro(const QString& mensagem)
 {
-    const TErroProducao& e = m_erroProducao;
+    const TErroProducao& e = ErroProducao();
     const QString texto = tr8("<br><hr size=\"2\" width=\"100%\">") + QString::number(m_erros)
                           + tr8(") <font color=\"#ff0000\"><b><i>") + mensagem.toHtmlEscaped() + tr8("</i></b></font><br>")
                           + tr8("<b>Título da Produção</b>: <font color=\"#3300cc\">") + e.Titulo.toHtmlEscaped()
@@ -431,13 +461,9 @@ void TProducoes::GerarProducoes(IXMLQuorel_docente raiz)
 
 void TProducoes::PrepararContexto(const QString& atributo, const QVariant& valor)
 {
-    TErroProducao& contexto = Execucao.ErroProducao();
-    contexto.Atributo = atributo;
-    contexto.Valor = valor.isValid() ? TextoValorXML(valor) : QStringLiteral("<vazio>");
-    const TRegrasProducao& regras = Execucao.Regras();
-    const int codigo = regras.Codigo(kAnoRegrasProducao, contexto.TipoContexto, atributo);
-    const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, contexto.TipoContexto, codigo);
-    if (regra && regra->obrigatorio && ValorVazio(valor)) {
+    Execucao.DefineContexto(atributo, valor);
+    const TExecucaoXML::TRegraAtributo r = Execucao.RegraAtributo(Execucao.TipoContexto(), atributo);
+    if (r.regra && r.regra->obrigatorio && ValorVazio(valor)) {
         Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
         ErroRegistrado = true;
     }
@@ -448,21 +474,14 @@ void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const
     ErroRegistrado = false;
     PrepararContexto(atributo, valor);
 
-    const TRegrasProducao& regras = Execucao.Regras();
     const int tipo = elemento.TipoProducao();
-    const int codigo = regras.Codigo(kAnoRegrasProducao, tipo, atributo);
-    const TRegrasProducao::TRegra* regra = regras.Regra(kAnoRegrasProducao, tipo, codigo);
+    const TExecucaoXML::TRegraAtributo r = Execucao.RegraAtributo(tipo, atributo);
     const bool vazio = ValorVazio(valor);
-    if (regra && regra->obrigatorio && vazio && !ErroRegistrado)
+    if (r.regra && r.regra->obrigatorio && vazio && !ErroRegistrado)
         Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
 
     ErroRegistrado = false;
-    if (!vazio) {
-        const QString conteudo = regra ? regra->tipoConteudo : QString();
-        const bool numerico = conteudo == QLatin1String("N")
-                              || (conteudo == QLatin1String("S") && tipo == 1 && (codigo == 6 || codigo == 7));
-        if (numerico && !converteParaInteiro(valor)) Execucao.RegistrarErro(TCategoriaErro::NaoNumerico);
-    }
+    if (!vazio && r.numerico && !converteParaInteiro(valor)) Execucao.RegistrarErro(TCategoriaErro::NaoNumerico);
 
     if (!valor.isValid()) return;
     if (valor.metaType().id() == QMetaType::QString)
@@ -540,15 +559,20 @@ IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao)
 TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QString& pastaTabelas,
                                           const QString& nomeArquivo)
 {
-    TExecucaoXML execucao(pastaSessao, pastaTabelas);
-    IXMLQuorel_docente raiz = GeraDocumentoXML(execucao);
+    IXMLQuorel_docente raiz;
     TResultadoExportacaoXML resultado;
-    resultado.erros = execucao.Erros();
-    if (resultado.erros != 0) {
-        resultado.relatorio = execucao.Relatorio();
-        resultado.entradas = execucao.Entradas();
-        resultado.lista = execucao.EntradasTexto();
-        return resultado;
+    {
+        // The run's tables are released before the file's text is made (a smaller peak), and
+        // the document, the largest thing a run holds, is released last.
+        TExecucaoXML execucao(pastaSessao, pastaTabelas);
+        raiz = GeraDocumentoXML(execucao);
+        resultado.erros = execucao.Erros();
+        if (resultado.erros != 0) {
+            resultado.relatorio = execucao.Relatorio();
+            resultado.entradas = execucao.Entradas();
+            resultado.lista = execucao.EntradasTexto();
+            return resultado;
+        }
     }
     raiz.OwnerDocument()->SaveToFile(nomeArquivo);
     resultado.gravado = true;

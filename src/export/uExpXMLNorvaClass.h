@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -121,6 +122,45 @@ private:
 
 // ---- One run ---------------------------------------------------------------------------------------
 
+// Answers for texts a run asks about again and again (attribute names, field names), kept by
+// the text's storage rather than by its letters: the steps and writers name them with texts
+// that live as long as the program, so the same text object comes back on every row and is
+// found without hashing its letters. A copy of each text is kept, so the storage a key
+// points at cannot be released and reused for another text while the entry stands; a full
+// slot is simply replaced.
+template <class V>
+class TCachePorTexto {
+public:
+    V* Busca(int chave, const QString& texto)
+    {
+        TEntrada& e = m_entradas[posicao(chave, texto)];
+        return e.ocupada && e.chave == chave && e.texto.constData() == texto.constData() && e.texto.size() == texto.size()
+                   ? &e.valor
+                   : nullptr;
+    }
+    V& Guarda(int chave, const QString& texto, V valor)
+    {
+        TEntrada& e = m_entradas[posicao(chave, texto)];
+        e = TEntrada{true, chave, texto, std::move(valor)};
+        return e.valor;
+    }
+
+private:
+    static constexpr std::size_t kTamanho = 512;
+    struct TEntrada {
+        bool ocupada = false;
+        int chave = 0;
+        QString texto;
+        V valor{};
+    };
+    static std::size_t posicao(int chave, const QString& texto)
+    {
+        const auto p = reinterpret_cast<std::uintptr_t>(texto.constData());
+        return std::size_t((p >> 1) ^ (p >> 9) ^ std::uintptr_t(chave) * 0x9E37u) % kTamanho;
+    }
+    std::vector<TEntrada> m_entradas = std::vector<TEntrada>(kTamanho);
+};
+
 // A working-store table of the session loaded once per run, its field objects looked up once,
 // and its rows indexed by SEQ_PRODUCAO (first row of each value).
 class TTabelaExportacao {
@@ -134,6 +174,7 @@ public:
 
 private:
     plat::TClientDataSet m_tabela;
+    TCachePorTexto<plat::TField*> m_camposPorTexto;
     QHash<QString, plat::TField*> m_campos;
     QHash<qint64, int> m_linhaPorProducao;   // SEQ_PRODUCAO -> record number
     bool m_indexada = false;
@@ -158,9 +199,23 @@ public:
     const QString& PastaSessao() const { return m_pastaSessao; }
     const QString& PastaTabelas() const { return m_pastaTabelas; }
 
-    TErroProducao& ErroProducao() { return m_erroProducao; }
-    const TErroProducao& ErroProducao() const { return m_erroProducao; }
+    TErroProducao& ErroProducao() { completaValor(); return m_erroProducao; }
+    const TErroProducao& ErroProducao() const { completaValor(); return m_erroProducao; }
     int Erros() const { return m_erros; }
+    // The attribute and value being written become the error context; the value's text is
+    // made only when something reads the context (most values are never reported).
+    void DefineContexto(const QString& atributo, const QVariant& valor);
+    int TipoContexto() const { return m_erroProducao.TipoContexto; }
+
+    // The rule of an attribute for a production kind (codes of the year kAnoRegrasProducao):
+    // its code (0 when the rules lack the attribute), the row of that code (null when there
+    // is none), and whether a value must be a whole number. Raises as Regras() does.
+    struct TRegraAtributo {
+        int codigo = 0;
+        const TRegrasProducao::TRegra* regra = nullptr;
+        bool numerico = false;
+    };
+    TRegraAtributo RegraAtributo(int tipo, const QString& atributo);
 
     // Counts one error and adds its entry; the generic category then raises EGenerico with the
     // entry's text. Always true.
@@ -195,9 +250,14 @@ public:
     TXMLNode ProducaoIntelectual(const IXMLQuorel_docente& raiz);
 
 private:
+    void completaValor() const;
+
     QString m_pastaSessao;
     QString m_pastaTabelas;
-    TErroProducao m_erroProducao;
+    mutable TErroProducao m_erroProducao;
+    mutable QVariant m_valorContexto;
+    mutable bool m_valorPendente = false;
+    TCachePorTexto<TRegraAtributo> m_regrasAtributo;
     int m_erros = 0;
     QString m_entradas;
     QList<TEntradaErroXML> m_entradasTexto;
