@@ -92,9 +92,14 @@ QString doisDigitos(const QString& mes) { return mes.size() == 1 ? QLatin1Char('
 
 int TTabelaLida::Coluna(const QString& campo) const
 {
+    // Names come back spelled the same way row after row: found as spelled, without making
+    // the lower-case copy again.
+    const auto exata = m_colunasExatas.constFind(campo);
+    if (exata != m_colunasExatas.constEnd()) return *exata;
     const auto it = m_colunas.constFind(campo.toLower());
     if (it == m_colunas.constEnd())
         throw plat::EDatabaseError(QStringLiteral("Campo '") + campo + QStringLiteral("' não encontrado"));
+    m_colunasExatas.insert(campo, *it);
     return *it;
 }
 
@@ -106,33 +111,87 @@ QString TTabelaLida::Texto(int linha, const QString& campo) const
     return v.toString();
 }
 
+namespace {
+
+// The whole number whose key text (chaveDe) a value has, when that text is one: every key
+// that is a whole number's own decimal text is kept by number, so that the common lookup by
+// a number's value needs no text at all. Whatever spells the same number differently
+// ("007", "+7", " 7") stays a text, as before.
+bool numeroDaChave(const QVariant& v, qint64& numero)
+{
+    if (!v.isValid() || v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+        numero = v.toLongLong();
+        return true;
+    case QMetaType::Bool:
+        numero = v.toBool() ? 1 : 0;
+        return true;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+            numero = qint64(d);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    const QString t = chaveDe(v);
+    bool ok = false;
+    numero = t.toLongLong(&ok);
+    return ok && QString::number(numero) == t;
+}
+
+} // namespace
+
 const std::vector<int>& TTabelaLida::Busca(const QString& campos, const QVariantList& valores) const
 {
-    const QString nome = campos.toLower();
-    auto it = m_indices.find(nome);
-    if (it == m_indices.end()) {
-        std::vector<int> colunas;
-        for (const QString& c : campos.split(QLatin1Char(';'))) colunas.push_back(Coluna(c.trimmed()));
-        QHash<QString, std::vector<int>> indice;
-        indice.reserve(NumLinhas());
-        for (int l = 0; l < NumLinhas(); ++l) {
-            QString chave;
-            for (int c : colunas) {
-                chave += chaveDe(Valor(l, c));
-                chave += QChar(0x1f);
-            }
-            indice[chave].push_back(l);
-        }
-        it = m_indices.emplace(nome, std::move(indice)).first;
+    const TIndice* indice = m_indicesExatos.value(campos, nullptr);
+    if (!indice) indice = &this->indice(campos);
+    static const std::vector<int> vazio;
+    qint64 numero = 0;
+    if (indice->umaColuna && valores.size() == 1 && numeroDaChave(valores.front(), numero)) {
+        const auto achou = indice->porNumero.constFind(numero);
+        return achou == indice->porNumero.constEnd() ? vazio : *achou;
     }
     QString chave;
     for (const QVariant& v : valores) {
         chave += chaveDe(v);
         chave += QChar(0x1f);
     }
-    static const std::vector<int> vazio;
-    const auto achou = it->second.constFind(chave);
-    return achou == it->second.constEnd() ? vazio : *achou;
+    const auto achou = indice->porTexto.constFind(chave);
+    return achou == indice->porTexto.constEnd() ? vazio : *achou;
+}
+
+const TTabelaLida::TIndice& TTabelaLida::indice(const QString& campos) const
+{
+    const QString nome = campos.toLower();
+    auto it = m_indices.find(nome);
+    if (it == m_indices.end()) {
+        std::vector<int> colunas;
+        for (const QString& c : campos.split(QLatin1Char(';'))) colunas.push_back(Coluna(c.trimmed()));
+        TIndice indice;
+        indice.umaColuna = colunas.size() == 1;
+        for (int l = 0; l < NumLinhas(); ++l) {
+            qint64 numero = 0;
+            if (indice.umaColuna && numeroDaChave(Valor(l, colunas.front()), numero)) {
+                indice.porNumero[numero].push_back(l);
+                continue;
+            }
+            QString chave;
+            for (int c : colunas) {
+                chave += chaveDe(Valor(l, c));
+                chave += QChar(0x1f);
+            }
+            indice.porTexto[chave].push_back(l);
+        }
+        it = m_indices.emplace(nome, std::move(indice)).first;
+    }
+    m_indicesExatos.insert(campos, &it->second);
+    return it->second;
 }
 
 // ---- TfnrvCPViewerDMPrincipal -------------------------------------------------------------------

@@ -66,9 +66,20 @@ public:
 
 private:
     friend class TfnrvCPViewerDMPrincipal;
+    // The rows of each key of a field list. A single field's keys that are whole numbers are
+    // kept by number (no text made to look them up); every other key by its text.
+    struct TIndice {
+        bool umaColuna = false;
+        QHash<qint64, std::vector<int>> porNumero;
+        QHash<QString, std::vector<int>> porTexto;
+    };
+    const TIndice& indice(const QString& campos) const;
+
     QHash<QString, int> m_colunas;            // lower-case name -> column
+    mutable QHash<QString, int> m_colunasExatas;   // the same, by the name as callers spell it
     std::vector<QVariantList> m_linhas;
-    mutable std::map<QString, QHash<QString, std::vector<int>>> m_indices;
+    mutable std::map<QString, TIndice> m_indices;
+    mutable QHash<QString, const TIndice*> m_indicesExatos;   // by the names as spelled
 };
 
 class TfnrvCPViewerDMPrincipal {

@@ -4,6 +4,8 @@
 #include "components/utkvDialogs.h"
 #include "platform/FileOps.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -124,14 +126,22 @@ void TtkvGeracaoHTML::QuebraLinha()
 void TtkvGeracaoHTML::AbreTabela(const QString& Alinhamento, const QString& Borda, const QString& EspacamentoCelulas,
                                  const QString& EspacoInterno, int Largura)
 {
-    QString l = QStringLiteral("<table");
-    if (!Alinhamento.isEmpty()) l += QStringLiteral(" align=") + Alinhamento;
-    if (!Borda.isEmpty()) l += QStringLiteral(" border=") + Borda;
-    if (!EspacamentoCelulas.isEmpty()) l += QStringLiteral(" cellspacing=") + EspacamentoCelulas;
-    if (!EspacoInterno.isEmpty()) l += QStringLiteral(" cellpadding=") + EspacoInterno;
-    if (Largura > 0) l += QStringLiteral(" width=\"") + QString::number(Largura);
-    l += QStringLiteral("%\">");
-    Linhas << QString() << l;
+    // A page opens thousands of tables alike: the same arguments give the line made last
+    // time, shared rather than built and stored again.
+    if (!(m_ultimaTabela.alinhamento == Alinhamento && m_ultimaTabela.borda == Borda
+          && m_ultimaTabela.espacamento == EspacamentoCelulas && m_ultimaTabela.espacoInterno == EspacoInterno
+          && m_ultimaTabela.largura == Largura && !m_ultimaTabela.linha.isNull())) {
+        QString l = QStringLiteral("<table");
+        if (!Alinhamento.isEmpty()) l.append(QLatin1String(" align=")).append(Alinhamento);
+        if (!Borda.isEmpty()) l.append(QLatin1String(" border=")).append(Borda);
+        if (!EspacamentoCelulas.isEmpty()) l.append(QLatin1String(" cellspacing=")).append(EspacamentoCelulas);
+        if (!EspacoInterno.isEmpty()) l.append(QLatin1String(" cellpadding=")).append(EspacoInterno);
+        if (Largura > 0) l.append(QLatin1String(" width=\"")).append(QString::number(Largura));
+        l.append(QLatin1String("%\">"));
+        l.squeeze();
+        m_ultimaTabela = {Alinhamento, Borda, EspacamentoCelulas, EspacoInterno, Largura, l};
+    }
+    Linhas << QString() << m_ultimaTabela.linha;
 }
 
 void TtkvGeracaoHTML::FechaTabela()
@@ -142,12 +152,17 @@ void TtkvGeracaoHTML::FechaTabela()
 void TtkvGeracaoHTML::CelulaLinhaHorizontal(const QString& CorFundo, const QString& Alinhamento, const QString& Marca,
                                             int Largura)
 {
-    QString l = kTd;
-    if (!CorFundo.isEmpty()) l += QStringLiteral(" bgcolor=\"") + CorFundo + QLatin1Char('"');
-    l += QStringLiteral(" width=\"") + QString::number(Largura) + QStringLiteral("%\"> <") + Alinhamento
-        + QStringLiteral("> <") + Marca + QStringLiteral(" align=\"") + Alinhamento + QStringLiteral("\"> </")
-        + Alinhamento + QStringLiteral("> </td>");
-    Linhas << l;
+    if (!(m_ultimaRegua.corFundo == CorFundo && m_ultimaRegua.alinhamento == Alinhamento
+          && m_ultimaRegua.marca == Marca && m_ultimaRegua.largura == Largura && !m_ultimaRegua.linha.isNull())) {
+        QString l = kTd;
+        if (!CorFundo.isEmpty()) l.append(QLatin1String(" bgcolor=\"")).append(CorFundo).append(QLatin1Char('"'));
+        l.append(QStringLiteral(" width=\"") % QString::number(Largura) % QStringLiteral("%\"> <") % Alinhamento
+                 % QStringLiteral("> <") % Marca % QStringLiteral(" align=\"") % Alinhamento % QStringLiteral("\"> </")
+                 % Alinhamento % QStringLiteral("> </td>"));
+        l.squeeze();
+        m_ultimaRegua = {CorFundo, Alinhamento, Marca, Largura, l};
+    }
+    Linhas << m_ultimaRegua.linha;
 }
 
 void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QString& AlinhamentoVerticalLinha,
@@ -157,26 +172,38 @@ void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QStr
                                      bool AbreLinha, bool FechaLinha, bool EscreveAncora,
                                      const QStringList& LinhasExtras)
 {
-    if (AbreLinha)
-        Linhas << QStringLiteral("<tr align=") + AlinhamentoLinha + QStringLiteral(" valign=") + AlinhamentoVerticalLinha
-                      + QStringLiteral(" bgColor=\"") + CorLinha + QStringLiteral("\">");
+    if (AbreLinha) {
+        if (!(m_ultimaLinha.alinhamento == AlinhamentoLinha && m_ultimaLinha.vertical == AlinhamentoVerticalLinha
+              && m_ultimaLinha.cor == CorLinha && !m_ultimaLinha.linha.isNull()))
+            m_ultimaLinha = {AlinhamentoLinha, AlinhamentoVerticalLinha, CorLinha,
+                             QStringLiteral("<tr align=") % AlinhamentoLinha % QStringLiteral(" valign=")
+                                 % AlinhamentoVerticalLinha % QStringLiteral(" bgColor=\"") % CorLinha
+                                 % QStringLiteral("\">")};
+        Linhas << m_ultimaLinha.linha;
+    }
+    // Built in one buffer sized for its parts, piece by piece (no intermediate texts, and no
+    // growth: appending a concatenation to a text makes Qt double its capacity).
+    const QString& ancora = Ancora.isEmpty() ? Texto : Ancora;
     QString l;
-    l.reserve(200 + Texto.size() + Ancora.size() + (EscreveAncora && Ancora.isEmpty() ? Texto.size() : 0));
-    l += kTd;
-    if (Largura != 0) l += QStringLiteral(" width=\"") + QString::number(Largura) + QStringLiteral("%\"");
-    if (!Alinhamento.isEmpty()) l += QStringLiteral(" align=") + Alinhamento;
-    if (!CorFundo.isEmpty()) l += QStringLiteral(" bgcolor=\"") + CorFundo + QLatin1Char('"');
-    l += QLatin1Char('>');
-    if (EscreveAncora)
-        l += QStringLiteral("<a name=\"") + (Ancora.isEmpty() ? Texto : Ancora) + QStringLiteral("\"></a>");
-    if (!Fonte.isEmpty()) l += QStringLiteral("<font face=\"") + Fonte + QLatin1Char('"');
-    if (TamanhoFonte != 0) l += QStringLiteral(" size=\"") + QString::number(TamanhoFonte) + QLatin1Char('"');
-    if (!Fonte.isEmpty()) l += QLatin1Char('>');
-    if (!CorFonte.isEmpty()) l += QStringLiteral("<font color=\"") + CorFonte + QStringLiteral("\">");
-    l += Texto.isEmpty() ? QStringLiteral("&nbsp") : Texto;
-    if (!Fonte.isEmpty()) l += QStringLiteral(" </font>");
+    l.reserve(128 + Alinhamento.size() + CorFundo.size() + Fonte.size() + CorFonte.size() + Texto.size()
+              + (EscreveAncora ? ancora.size() : 0));
+    l.append(kTd);
+    if (Largura != 0) l.append(QLatin1String(" width=\"")).append(QString::number(Largura)).append(QLatin1String("%\""));
+    if (!Alinhamento.isEmpty()) l.append(QLatin1String(" align=")).append(Alinhamento);
+    if (!CorFundo.isEmpty()) l.append(QLatin1String(" bgcolor=\"")).append(CorFundo).append(QLatin1Char('"'));
+    l.append(QLatin1Char('>'));
+    if (EscreveAncora) l.append(QLatin1String("<a name=\"")).append(ancora).append(QLatin1String("\"></a>"));
+    if (!Fonte.isEmpty()) l.append(QLatin1String("<font face=\"")).append(Fonte).append(QLatin1Char('"'));
+    if (TamanhoFonte != 0)
+        l.append(QLatin1String(" size=\"")).append(QString::number(TamanhoFonte)).append(QLatin1Char('"'));
+    if (!Fonte.isEmpty()) l.append(QLatin1Char('>'));
+    if (!CorFonte.isEmpty()) l.append(QLatin1String("<font color=\"")).append(CorFonte).append(QLatin1String("\">"));
+    if (Texto.isEmpty()) l.append(QLatin1String("&nbsp"));
+    else l.append(Texto);
+    if (!Fonte.isEmpty()) l.append(QLatin1String(" </font>"));
     if (LinhasExtras.isEmpty()) {
-        Linhas << l + kFimTd;
+        l += kFimTd;
+        Linhas << std::move(l);
     } else {
         if (!Texto.isEmpty()) l += QStringLiteral("<br>");
         Linhas << l;

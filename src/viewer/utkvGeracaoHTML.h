@@ -74,4 +74,22 @@ public:
     // leaves the previous file intact and raises).
     static QByteArray BytesPagina(const QStringList& linhas);
     void SalvaArquivo(const QString& caminho) const;
+
+private:
+    // The last table opening, horizontal rule and row opening made, with their arguments:
+    // the page repeats them thousands of times, and a repeated line is stored shared.
+    struct {
+        QString alinhamento, borda, espacamento, espacoInterno;
+        int largura = 0;
+        QString linha;
+    } m_ultimaTabela;
+    struct {
+        QString corFundo, alinhamento, marca;
+        int largura = 0;
+        QString linha;
+    } m_ultimaRegua;
+    struct {
+        QString alinhamento, vertical, cor;
+        QString linha;
+    } m_ultimaLinha;
 };

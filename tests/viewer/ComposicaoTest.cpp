@@ -437,4 +437,51 @@ TEST_F(Composicao, CompoePaginaSemJanelaParaOutroArquivo)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.htm"))));
 }
 
+
+// Look-ups by key: numbers match by value whatever their type (3, 3.0, the text "3"), any other
+// spelling of a number ("007", "+7", " 7") only as that very text, null only null; several
+// fields compare field by field.
+TEST(TabelaLida, BuscaComparaNumerosPorValorETextosExatamente)
+{
+    QTemporaryDir dir;
+    plat::TClientDataSet t;
+    t.FieldDefs().Add(QStringLiteral("CODIGO"), plat::ftString, 20);
+    t.FieldDefs().Add(QStringLiteral("OUTRO"), plat::ftInteger);
+    t.CreateDataSet();
+    const QVariant codigos[] = {QStringLiteral("7"), QStringLiteral("007"), QStringLiteral("+7"), QStringLiteral(" 7"),
+                                QStringLiteral("1"), QVariant(), QStringLiteral("abc"), QStringLiteral("7")};
+    int outro = 0;
+    for (const QVariant& c : codigos) t.AppendRecord({c, ++outro});
+    t.SaveToFile(dir.filePath(QStringLiteral("t.cds")));
+
+    TfnrvCPViewerDMPrincipal dm;
+    const TTabelaLida& lida = dm.Carrega(dm.cdsPais, plat::withSlash(dir.path()), QStringLiteral("t.cds"));
+    struct Caso {
+        QVariantList valores;
+        std::vector<int> linhas;
+    };
+    const Caso casos[] = {
+        {{7}, {0, 7}},
+        {{qlonglong(7)}, {0, 7}},
+        {{7.0}, {0, 7}},
+        {{QStringLiteral("7")}, {0, 7}},
+        {{QStringLiteral("007")}, {1}},
+        {{QStringLiteral("+7")}, {2}},
+        {{QStringLiteral(" 7")}, {3}},
+        {{true}, {4}},
+        {{QVariant()}, {5}},
+        {{QStringLiteral("abc")}, {6}},
+        {{7.5}, {}},
+        {{8}, {}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(lida.Busca(QStringLiteral("CODIGO"), c.valores), c.linhas) << c.valores.front().toString().toStdString();
+    // The same field spelled another way is the same look-up.
+    EXPECT_EQ(lida.Busca(QStringLiteral("codigo"), {7}), (std::vector<int>{0, 7}));
+    // Two fields: both must match.
+    EXPECT_EQ(lida.Busca(QStringLiteral("CODIGO;OUTRO"), {7, 8}), std::vector<int>{7});
+    EXPECT_EQ(lida.Busca(QStringLiteral("CODIGO;OUTRO"), {QStringLiteral("007"), 2}), std::vector<int>{1});
+    EXPECT_TRUE(lida.Busca(QStringLiteral("CODIGO;OUTRO"), {7, 2}).empty());
+}
+
 } // namespace
