@@ -1,6 +1,8 @@
-// Composing the report page of a large synthetic session (10,000 productions with
-// references, areas, keywords, project and thesis links; 2,000 co-authors; 20 projects),
-// from reading the table files to writing the page file. Target: one second.
+// Composing the report page of a large synthetic session (1,000 / 10,000 / 30,000 productions,
+// the most a 16-bit production number allows, with references, areas, keywords, project and
+// thesis links; one co-author per five productions; 20 projects), from reading the table files
+// to writing the page file, as the library runs it (a fresh data module reads every file).
+// Goal: 0.5 s at 10,000 productions.
 // Build in Release to measure.
 #include "ViewerFixture.h"
 #include "viewer/unrvCPViewerDMPrincipal.h"
@@ -11,29 +13,34 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 struct SessaoGrande {
     QTemporaryDir dir;
     QString tabelas, sessao;
-    SessaoGrande()
+    explicit SessaoGrande(int producoes)
     {
         tabelas = dir.filePath(QStringLiteral("Tabelas/"));
         sessao = tabelas + QStringLiteral("SINTETICO_41000072_2003/");
-        viewerfix::EscreveSessaoGrande(tabelas, sessao, 10000, 2000);
+        viewerfix::EscreveSessaoGrande(tabelas, sessao, producoes, producoes / 5);
     }
 };
 
-SessaoGrande& sessao()
+SessaoGrande& sessao(int producoes)
 {
-    static SessaoGrande s;
-    return s;
+    static std::map<int, std::unique_ptr<SessaoGrande>> feitas;
+    auto& s = feitas[producoes];
+    if (!s) s = std::make_unique<SessaoGrande>(producoes);
+    return *s;
 }
 
-// The whole composition as the library runs it: a fresh data module reads every file.
-void BM_CompoePagina10000Producoes(benchmark::State& state)
+void BM_CompoePagina(benchmark::State& state)
 {
-    SessaoGrande& s = sessao();
+    const int producoes = int(state.range(0));
+    SessaoGrande& s = sessao(producoes);
     const QString saida = s.dir.filePath(QStringLiteral("Visualizador.htm"));
     for (auto _ : state) {
         const bool ok = ComporPaginaCurriculo(s.sessao, s.tabelas, saida);
@@ -41,7 +48,9 @@ void BM_CompoePagina10000Producoes(benchmark::State& state)
     }
     state.counters["bytes"] = double(QFileInfo(saida).size());
 }
-BENCHMARK(BM_CompoePagina10000Producoes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompoePagina)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompoePagina)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompoePagina)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -15,6 +15,17 @@ namespace {
 const QString kTd = QStringLiteral("  <td");
 const QString kFimTd = QStringLiteral("  </td>");
 
+// The decimal text of a width or font size; the small ones (all a page uses) made once.
+QString numeroTexto(int n)
+{
+    static const std::array<QString, 130> pequenos = [] {
+        std::array<QString, 130> a;
+        for (int i = 0; i < int(a.size()); ++i) a[std::size_t(i)] = QString::number(i - 10);
+        return a;
+    }();
+    return n >= -10 && n < int(pequenos.size()) - 10 ? pequenos[std::size_t(n + 10)] : QString::number(n);
+}
+
 } // namespace
 
 namespace {
@@ -188,14 +199,14 @@ void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QStr
     l.reserve(128 + Alinhamento.size() + CorFundo.size() + Fonte.size() + CorFonte.size() + Texto.size()
               + (EscreveAncora ? ancora.size() : 0));
     l.append(kTd);
-    if (Largura != 0) l.append(QLatin1String(" width=\"")).append(QString::number(Largura)).append(QLatin1String("%\""));
+    if (Largura != 0) l.append(QLatin1String(" width=\"")).append(numeroTexto(Largura)).append(QLatin1String("%\""));
     if (!Alinhamento.isEmpty()) l.append(QLatin1String(" align=")).append(Alinhamento);
     if (!CorFundo.isEmpty()) l.append(QLatin1String(" bgcolor=\"")).append(CorFundo).append(QLatin1Char('"'));
     l.append(QLatin1Char('>'));
     if (EscreveAncora) l.append(QLatin1String("<a name=\"")).append(ancora).append(QLatin1String("\"></a>"));
     if (!Fonte.isEmpty()) l.append(QLatin1String("<font face=\"")).append(Fonte).append(QLatin1Char('"'));
     if (TamanhoFonte != 0)
-        l.append(QLatin1String(" size=\"")).append(QString::number(TamanhoFonte)).append(QLatin1Char('"'));
+        l.append(QLatin1String(" size=\"")).append(numeroTexto(TamanhoFonte)).append(QLatin1Char('"'));
     if (!Fonte.isEmpty()) l.append(QLatin1Char('>'));
     if (!CorFonte.isEmpty()) l.append(QLatin1String("<font color=\"")).append(CorFonte).append(QLatin1String("\">"));
     if (Texto.isEmpty()) l.append(QLatin1String("&nbsp"));
