@@ -1,13 +1,24 @@
 // The XML export over a large synthetic session (1,000 / 10,000 / 50,000 productions of every
 // kind, about four authors each, their detail rows and co-authors), from the session's table
-// files to the saved delivery file; side by side, libxml2 alone building and saving a document
-// of the same shape from ready C strings. Build in Release to measure.
+// files to the saved delivery file, against libxml2 alone building and saving the same
+// document from ready C strings. Build in Release to measure.
 //
-//   BM_Exportacao/N       the driver: read tables, write every element, save atomically
-//   BM_Libxml2Puro/N      libxml2 only: same elements and attributes, save in ISO-8859-1
-//   razao (counter)       BM_Exportacao wall time / libxml2 alone, same N (median of five)
-//   razao_cpu (counter)   the same in process CPU time (steadier on a busy machine; leaves out
-//                         the waits of the atomic save's fsync)
+//   BM_Exportacao/N   each iteration runs both sides back to back, so that both see the same
+//                     machine load: libxml2 alone (build, save in ISO-8859-1 through the same
+//                     atomic save as the driver, free) and the driver (read the session's
+//                     tables, write every element, save atomically, free). The reported time
+//                     is the driver's wall time.
+//   razao             median driver wall time / median libxml2 wall time over the iterations
+//   razao_cpu         the same in process CPU time (steadier on a busy machine)
+//   base_ms           median wall time of libxml2 alone
+//   us_producao       median driver wall time per production, in microseconds
+//
+// Each side starts from a consolidated heap (untimed): freeing a document leaves hundreds of
+// thousands of small blocks that the allocator merges at the next large allocation, and that
+// cost belongs to whoever freed them, not to the side that happens to run next.
+//
+// Before timing, one untimed run of each side warms caches and checks that both wrote the same
+// bytes; a size whose files differ is reported as an error, never as a ratio.
 #include "store/uDexCatalogo.h"
 #include "export/uExpXMLCurriculo.h"
 #include "export/uExpXMLNorvaClass.h"
@@ -25,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -246,8 +258,9 @@ void constroi(xmlNodePtr pai, const No& no)
     for (const No& f : no.filhos) constroi(e, f);
 }
 
-// Builds and saves the shape with libxml2 only; returns the file size.
-long salvaPuro(const No& raiz, const std::string& arquivo)
+// Builds and saves the shape with libxml2 only (saved atomically, as the driver saves) and frees
+// it; returns the file size.
+long salvaPuro(const No& raiz, const QString& arquivo)
 {
     xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     xmlNodePtr r = xmlNewDocNode(doc, nullptr, reinterpret_cast<const xmlChar*>(raiz.tag.c_str()), nullptr);
@@ -255,7 +268,10 @@ long salvaPuro(const No& raiz, const std::string& arquivo)
     for (const auto& [nome, valor] : raiz.atributos)
         xmlNewProp(r, reinterpret_cast<const xmlChar*>(nome.c_str()), reinterpret_cast<const xmlChar*>(valor.c_str()));
     for (const No& f : raiz.filhos) constroi(r, f);
-    const long bytes = xmlSaveFileEnc(arquivo.c_str(), doc, "ISO-8859-1");
+    long bytes = -1;
+    plat::atomicWriteWith(arquivo, [&](const QString& temporario) {
+        bytes = xmlSaveFileEnc(QFile::encodeName(temporario).constData(), doc, "ISO-8859-1");
+    });
     xmlFreeDoc(doc);
     return bytes;
 }
@@ -286,69 +302,84 @@ double agora()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Median wall and CPU time of five libxml2-only builds and saves, for the ratio counters.
-std::pair<double, double> tempoPuro(int n)
+// The allocator merges its freed small blocks before serving a large request; the memory stays
+// with the process (no pages are given back, so neither side pays for faulting them in again).
+void consolidaHeap()
 {
-    static std::map<int, std::pair<double, double>> cache;
-    if (auto it = cache.find(n); it != cache.end()) return it->second;
-    const No& raiz = formaDe(n);
-    const std::string arquivo = (sessao(n).dir.path() + QStringLiteral("/puro.xml")).toStdString();
-    std::vector<double> parede, processador;
-    for (int i = 0; i < 5; ++i) {
-        const double a = agora(), c = cpu();
-        salvaPuro(raiz, arquivo);
-        parede.push_back(agora() - a);
-        processador.push_back(cpu() - c);
-    }
-    std::sort(parede.begin(), parede.end());
-    std::sort(processador.begin(), processador.end());
-    return cache[n] = {parede[2], processador[2]};
+    void* p = std::malloc(256 * 1024 - 64);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+QByteArray conteudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void BM_Exportacao(benchmark::State& state)
 {
     const int n = int(state.range(0));
     Sessao& s = sessao(n);
-    // DEX_BENCH_SEM_RAZAO=1 leaves the libxml2 runs out (profiling the driver alone).
+    const No& raiz = formaDe(n);
+    const QString puro = s.dir.path() + QStringLiteral("/puro.xml");
+
+    // Warm-up of both sides, and the check that they write the same file.
+    salvaPuro(raiz, puro);
+    if (ExportaArquivoXML(s.pasta, s.tabelas, s.saida).erros != 0) {
+        state.SkipWithError("errors in the synthetic session");
+        return;
+    }
+    if (conteudo(puro) != conteudo(s.saida)) {
+        state.SkipWithError("the driver and libxml2 alone wrote different files");
+        return;
+    }
+
+    // DEX_BENCH_SEM_RAZAO=1 leaves libxml2 alone out of the loop (profiling the driver).
     const bool razao = qEnvironmentVariableIntValue("DEX_BENCH_SEM_RAZAO") != 1;
-    const auto [puro, puroCpu] = razao ? tempoPuro(n) : std::pair<double, double>{1, 1};
-    std::vector<double> parede, processador;
+    std::vector<double> parede, processador, paredePuro, processadorPuro;
     for (auto _ : state) {
-        const double a = agora(), c = cpu();
+        // Each side starts from a consolidated heap, so that neither pays for merging the
+        // small blocks the other freed.
+        consolidaHeap();
+        double a = agora(), c = cpu();
+        if (razao) {
+            salvaPuro(raiz, puro);
+            paredePuro.push_back(agora() - a);
+            processadorPuro.push_back(cpu() - c);
+        }
+        consolidaHeap();
+        a = agora();
+        c = cpu();
         const TResultadoExportacaoXML r = ExportaArquivoXML(s.pasta, s.tabelas, s.saida);
         parede.push_back(agora() - a);
         processador.push_back(cpu() - c);
+        state.SetIterationTime(parede.back());
         if (r.erros != 0) state.SkipWithError("errors in the synthetic session");
     }
-    std::sort(parede.begin(), parede.end());
-    std::sort(processador.begin(), processador.end());
     state.SetItemsProcessed(state.iterations() * n);
     if (razao) {
-        state.counters["razao"] = parede[parede.size() / 2] / puro;
-        state.counters["razao_cpu"] = processador[processador.size() / 2] / puroCpu;
+        state.counters["razao"] = mediana(parede) / mediana(paredePuro);
+        state.counters["razao_cpu"] = mediana(processador) / mediana(processadorPuro);
+        state.counters["base_ms"] = mediana(paredePuro) * 1e3;
     }
+    state.counters["us_producao"] = mediana(parede) * 1e6 / n;
     state.counters["arquivo_MB"] = double(QFileInfo(s.saida).size()) / 1e6;
-}
-
-void BM_Libxml2Puro(benchmark::State& state)
-{
-    const int n = int(state.range(0));
-    const No& raiz = formaDe(n);
-    const std::string arquivo = (sessao(n).dir.path() + QStringLiteral("/puro.xml")).toStdString();
-    long bytes = 0;
-    for (auto _ : state) bytes = salvaPuro(raiz, arquivo);
-    state.SetItemsProcessed(state.iterations() * n);
-    state.counters["arquivo_MB"] = double(bytes) / 1e6;
 }
 
 } // namespace
 
-// Each size's two benchmarks run one after the other, on the same heap and machine load.
-BENCHMARK(BM_Libxml2Puro)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Exportacao)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2Puro)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Exportacao)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libxml2Puro)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Exportacao)->Arg(50000)->Unit(benchmark::kMillisecond);
+// A fixed number of pairs per size keeps a run's length predictable; repetitions
+// (--benchmark_repetitions) give the spread.
+BENCHMARK(BM_Exportacao)->Arg(1000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Exportacao)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Exportacao)->Arg(50000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
