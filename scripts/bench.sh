@@ -90,7 +90,7 @@ if [ "$run_export" -eq 1 ]; then
         cp -r "$build/vitrum/Modulos/ProQuorelProfessor" "$run/modulo"
         cp "$scratch/cv$n.db" "$run/cv.db"
         status=0
-        VITRUM_SETTINGS_DIR="$run/cfg" /usr/bin/time -v -o "$run/time.txt" "$bin/quorel-export" \
+        XDG_DATA_HOME="$run/dados" VITRUM_SETTINGS_DIR="$run/cfg" /usr/bin/time -v -o "$run/time.txt" "$bin/quorel-export" \
           --db "$run/cv.db" --out "$run/entrega.xml" --module-dir "$run/modulo" \
           >"$out/quorel-export-$n.log" 2>&1 || status=$?
         wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$run/time.txt" |
