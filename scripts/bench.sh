@@ -58,7 +58,9 @@ if [ "$skip_build" -eq 0 ]; then
 fi
 
 mkdir -p "$out"
-rm -f "$out"/*.json
+# Results of the benchmarks run now replace their earlier ones; the others stay in the table.
+for b in $benches; do rm -f "$out/$b.json"; done
+[ "$run_export" -eq 0 ] || rm -f "$out/quorel-export.json"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 for b in $benches; do
@@ -72,7 +74,9 @@ done
 
 # The whole quorel-export run on synthetic CVs (the CV's production number is 16-bit, so the
 # largest size is 30,000), each repetition on fresh copies of the CV and the module's tables,
-# under /usr/bin/time -v for the wall time and the peak memory.
+# under /usr/bin/time -v for the wall time and the peak memory. A run that ends with the check's
+# or the values' errors (exit 3 or 4: the synthetic CV lacks some data the check asks for) has
+# still done the whole session and check; the table shows its exit status.
 if [ "$run_export" -eq 1 ]; then
   bin="$build/vitrum/bin"
   scratch=$(mktemp -d)
@@ -100,7 +104,7 @@ if [ "$run_export" -eq 1 ]; then
         first=0
         printf '{"name": "quorel-export/%s", "run_type": "iteration", "repetition_index": %s, "exit_status": %s, "real_time": %s, "time_unit": "s", "pico_MB": %s, "error_occurred": %s}\n' \
           "$n" "$((r - 1))" "$status" "${wall:-0}" "$(awk -v k="${peak:-0}" 'BEGIN { print k / 1024 }')" \
-          "$([ "$status" -eq 0 ] && echo false || echo true)"
+          "$(case $status in 0|3|4) echo false ;; *) echo true ;; esac)"
       done
     done
     echo ']}'

@@ -23,6 +23,8 @@ import sys
 #   ratio     counter holding the ratio to the baseline, if any, and its goal
 #   goal      (size, limit in ms) of an absolute time goal, if any
 #   memory    (size, limit in MB) of a peak-memory goal (counter pico_MB), if any
+#   cpu       show the main thread's processor time next to the wall time (a busy machine
+#             stretches the wall time; the goals are judged on the wall time all the same)
 FIGURES = [
     {
         "name": "Export driver vs libxml2 alone",
@@ -38,6 +40,7 @@ FIGURES = [
         "pattern": r"BM_SessaoDeDados/producoes:{n}/cache256MB:0/",
         "sizes": [1000, 10000, 30000],
         "goal": (10000, 700.0),
+        "cpu": True,
     },
     {
         "name": "Report page (viewer)",
@@ -45,6 +48,7 @@ FIGURES = [
         "pattern": r"BM_CompoePagina/{n}/",
         "sizes": [1000, 10000, 30000],
         "goal": (10000, 500.0),
+        "cpu": True,
     },
     {
         "name": "Whole quorel-export run",
@@ -124,14 +128,16 @@ def machine():
             load = " ".join(h.read().split()[:3])
     except OSError:
         pass
-    return f"{os.cpu_count()} cores (nproc), {model}, load average {load} at the end, {platform.system()} {platform.release()}"
+    return f"{os.cpu_count()} cores (nproc), {model}, load average {load} when the table was made, {platform.system()} {platform.release()}"
 
 
 def main():
     results, reps = sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "?"
     data = load(results)
-    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    print(f"Run of {now} on {machine()}; every figure is the median of {reps} repetitions.")
+    # The run's date: when its last result file was written.
+    stamps = [os.path.getmtime(os.path.join(results, f)) for f in os.listdir(results) if f.endswith(".json")]
+    when = datetime.datetime.fromtimestamp(max(stamps) if stamps else 0, datetime.timezone.utc)
+    print(f"Run of {when.strftime('%Y-%m-%d %H:%M UTC')} on {machine()}; every figure is the median of {reps} repetitions.")
     print()
     print("| figure | size | time | baseline | ratio | goal | holds |")
     print("|---|---|---|---|---|---|---|")
@@ -149,6 +155,11 @@ def main():
             ms = time_ms(entries) if entries else None
             base = median_of(entries, fig["baseline"]) if "baseline" in fig and entries else None
             cells = [fig["name"], fmt_size(n), fmt_ms(ms), fmt_ms(base) if "baseline" in fig else "—"]
+            if fig.get("cpu") and entries:
+                cpu = [float(e["cpu_time"]) * UNIT_MS.get(e.get("time_unit", "ns"), 1e-6)
+                       for e in entries if "cpu_time" in e and not e.get("error_occurred")]
+                if cpu:
+                    cells[2] += f" (CPU {fmt_ms(statistics.median(cpu))})"
             goals, holds = [], []
             if "ratio" in fig:
                 key, limit = fig["ratio"]
@@ -158,12 +169,15 @@ def main():
                 ok = ratio is not None and ratio <= limit
                 holds.append(ok)
                 if not ok:
-                    failed.append(f"{fig['name']} at {fmt_size(n)}: ratio {ratio if ratio is not None else 'missing'}")
+                    failed.append(f"{fig['name']} at {fmt_size(n)}: ratio " + ("missing" if ratio is None else f"{ratio:.2f}"))
             else:
                 cells.append("—")
             if "goal" in fig and fig["goal"][0] == n:
                 goals.append(f"≤ {fmt_ms(fig['goal'][1])}")
                 holds.append(ms is not None and ms <= fig["goal"][1])
+            statuses = sorted({int(e["exit_status"]) for e in entries if e.get("exit_status")})
+            if statuses:
+                cells[2] += " (exit " + "/".join(str(x) for x in statuses) + ")"
             if "memory" in fig and fig["memory"][0] == n:
                 peak = median_of(entries, "pico_MB") if entries else None
                 cells[2] += "" if peak is None else f", {peak:.0f} MB"
@@ -179,7 +193,7 @@ def main():
         spread = max(costs) / min(costs) if all(c is not None for c in costs) else None
         ok = spread is not None and spread <= FLAT_GOAL
         if not ok:
-            failed.append(f"{fig['name']} per production: spread {spread if spread is not None else 'missing'}")
+            failed.append(f"{fig['name']} per production: spread " + ("missing" if spread is None else f"{spread:.2f}"))
         print("| " + " | ".join([
             f"{fig['name']}, per production",
             "/".join(fmt_size(n) for n in fig["sizes"]),
