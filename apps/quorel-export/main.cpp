@@ -239,6 +239,7 @@ int exportaSessao(const QString& pastaSessao, const QString& pastaTabelas, const
     if (r.erros > 0) {
         g_resumo.erros = r.erros;
         linha(QStringLiteral("O arquivo não foi gerado: %1 erro(s) de valor:").arg(r.erros));
+        if (!r.falhaTabela.isEmpty()) linha(QStringLiteral("  ") + r.falhaTabela);
         // Each one, as the check's errors are: what went wrong and where.
         for (const TEntradaErroXML& e : r.lista) {
             std::printf("%d) %s\n", e.numero, TextoImprimivel(e.mensagem).toUtf8().constData());
@@ -774,6 +775,9 @@ int main(int argc, char** argv)
         codigo = SaidaArgumentos;
     } catch (const std::exception& e) {
         linha(QStringLiteral("Erro: ") + plat::exceptionText(e));
+        // What went wrong underneath (the table that could not be read, the disk's reason).
+        if (const auto* x = dynamic_cast<const EExportacaoXML*>(&e); x && !x->detalhes().isEmpty())
+            linha(QStringLiteral("  ") + x->detalhes());
         g_resumo.observacao = plat::exceptionText(e);
         codigo = SaidaFalha;
     }

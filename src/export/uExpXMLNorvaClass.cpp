@@ -66,16 +66,6 @@ QString caminhoNaPasta(const QString& pasta, const QString& arquivo)
     return plat::pathNoCase(plat::withSlash(pasta), arquivo);
 }
 
-// Shipped files of the installation's own tables folder come back from their pristine copy when
-// a session close deleted them.
-void restauraSeInstalacao(const QString& pastaTabelas, const QString& arquivo)
-{
-    const QString instalacao = Ambiente().pastaTabelas;
-    if (instalacao.isEmpty() || pastaTabelas.isEmpty()) return;
-    if (QDir::cleanPath(instalacao) != QDir::cleanPath(pastaTabelas)) return;
-    RestauraTabelaOriginal(arquivo);
-}
-
 TApresentadorErrosXML& apresentador()
 {
     static TApresentadorErrosXML a;
@@ -336,9 +326,10 @@ const TRegrasProducao& TExecucaoXML::Regras()
         m_regrasLidas = true;
         const QString arquivo = QString::fromLatin1(kArquivoRegrasProducao);
         try {
-            restauraSeInstalacao(m_pastaTabelas, arquivo);
+            TClientDataSet tabela;
+            CarregaTabelaInstalacao(tabela, m_pastaTabelas, arquivo);
             auto regras = std::make_unique<TRegrasProducao>();
-            regras->Carrega(caminhoNaPasta(m_pastaTabelas, arquivo));
+            regras->Carrega(tabela);
             m_regras = std::move(regras);
         } catch (const std::exception& e) {
             m_falhaRegras = plat::exceptionText(e);
@@ -448,9 +439,8 @@ std::unique_ptr<TClientDataSet> TCurriculo::AbreTabela(const QString& arquivo) c
 
 std::unique_ptr<TClientDataSet> TCurriculo::AbreTabelaInstalacao(const QString& arquivo) const
 {
-    restauraSeInstalacao(Execucao.PastaTabelas(), arquivo);
     auto tabela = std::make_unique<TClientDataSet>();
-    tabela->LoadFromFile(caminhoNaPasta(Execucao.PastaTabelas(), arquivo));
+    CarregaTabelaInstalacao(*tabela, Execucao.PastaTabelas(), arquivo);
     return tabela;
 }
 
@@ -567,6 +557,7 @@ TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QStr
         TExecucaoXML execucao(pastaSessao, pastaTabelas);
         raiz = GeraDocumentoXML(execucao);
         resultado.erros = execucao.Erros();
+        resultado.falhaTabela = execucao.FalhaRegras();
         if (resultado.erros != 0) {
             resultado.relatorio = execucao.Relatorio();
             resultado.entradas = execucao.Entradas();

@@ -235,6 +235,8 @@ public:
     // The value rules, read from the tables folder at the first need and kept for the run.
     // A rules file that cannot be read raises at every call.
     const TRegrasProducao& Regras();
+    // Why the rules could not be read (names the file); empty when they were, or were not needed.
+    const QString& FalhaRegras() const { return m_falhaRegras; }
 
     // A session table shared by the production writers, read at the first need and kept for
     // the run; a file that cannot be read raises at every call.
@@ -329,7 +331,9 @@ protected:
     // A table file of Pasta (any letter case) loaded into a new table that belongs to the
     // caller; raises when it is missing or unreadable.
     std::unique_ptr<plat::TClientDataSet> AbreTabela(const QString& arquivo) const;
-    // The same for a file of the tables folder.
+    // The same for a shipped file of the tables folder, read from the installation's pristine
+    // copy when the file there is missing or damaged (CarregaTabelaInstalacao); the message of
+    // a failure names the file.
     std::unique_ptr<plat::TClientDataSet> AbreTabelaInstalacao(const QString& arquivo) const;
 
     TExecucaoXML& Execucao;
@@ -381,6 +385,9 @@ struct TResultadoExportacaoXML {
     QString entradas;       // the report's entries alone (what the error window appends)
     QList<TEntradaErroXML> lista;   // the same entries as plain values
     bool gravado = false;   // the file was written
+    // A shipped table the writers could not read (neither it nor its pristine copy), with the
+    // file's name: the cause of errors that the entries only count.
+    QString falhaTabela;
 };
 
 // Builds the delivery document from the session folder's table files (rules and country file

@@ -286,6 +286,44 @@ int RestauraTabelasOriginais()
     return n;
 }
 
+QString TextoTabelaInstalacaoIlegivel(const QString& arquivo, const QString& motivo)
+{
+    return QStringLiteral("A tabela %1 da instalação está danificada ou ausente e não pôde ser lida, nem a sua cópia original: %2")
+        .arg(arquivo, motivo);
+}
+
+void CarregaTabelaInstalacao(TClientDataSet& tabela, const QString& pasta, const QString& nomeArquivo)
+{
+    const QString instalacao = Ambiente().pastaTabelas;
+    const bool daInstalacao = !instalacao.isEmpty() && !pasta.isEmpty() && QDir::cleanPath(instalacao) == QDir::cleanPath(pasta);
+    if (daInstalacao) RestauraTabelaOriginal(nomeArquivo);
+    QString motivo;
+    const QString caminho = localiza(pasta, nomeArquivo);
+    if (caminho.isEmpty()) {
+        motivo = QStringLiteral("o arquivo não foi encontrado em %1").arg(QDir::toNativeSeparators(withSlash(pasta)));
+    } else {
+        try {
+            tabela.LoadFromFile(caminho);
+            return;
+        } catch (const std::exception& e) {
+            motivo = exceptionText(e);
+        }
+    }
+    // The pristine copy is read as it is; the damaged file goes with the session close.
+    if (daInstalacao) {
+        const QString original = localiza(PastaOriginais(), nomeArquivo);
+        if (!original.isEmpty()) {
+            try {
+                tabela.LoadFromFile(original);
+                return;
+            } catch (const std::exception& e) {
+                motivo += QStringLiteral("; ") + exceptionText(e);
+            }
+        }
+    }
+    throw Exception(TextoTabelaInstalacaoIlegivel(nomeArquivo, motivo));
+}
+
 // ---- Copies of CV tables ------------------------------------------------------------------------------
 
 void DefineConsultaTabelasCV(IConsultaTabelasCV* consulta) { g_consultaCV = consulta; }

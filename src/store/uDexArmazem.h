@@ -84,6 +84,13 @@ bool RestauraTabelaOriginal(const QString& nomeArquivo);
 // Restores every missing installation file; returns how many were restored.
 int RestauraTabelasOriginais();
 
+// Loads the shipped table `nomeArquivo` of the tables folder `pasta` into `tabela`. When
+// `pasta` is the installation's tables folder, a missing file is restored from the pristine
+// copy first, and a damaged one is read from the pristine copy. Raises a message that names
+// the file when neither can be read (TextoTabelaInstalacaoIlegivel).
+void CarregaTabelaInstalacao(plat::TClientDataSet& tabela, const QString& pasta, const QString& nomeArquivo);
+QString TextoTabelaInstalacaoIlegivel(const QString& arquivo, const QString& motivo);
+
 // ---- Copies of CV tables ----------------------------------------------------------------------
 
 // Which rows of a CV table a copy takes.

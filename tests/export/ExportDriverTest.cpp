@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 using namespace exportfixture;
@@ -457,6 +459,8 @@ TEST(RunFailure, MissingRulesCountOneErrorPerProduction)
     ASSERT_EQ(lista.size(), 3);
     for (const QString& e : lista) EXPECT_TRUE(e.contains(MensagemCategoria(TCategoriaErro::FalhaProducoes)));
     EXPECT_FALSE(QFile::exists(s.arquivoSaida()));
+    // The entries only count; why is said once, naming the table.
+    EXPECT_TRUE(r.falhaTabela.contains(QStringLiteral("col_producao_detalhamento.cds"))) << r.falhaTabela.toStdString();
 }
 
 TEST(RunFailure, OneProductionsFailureEndsOnlyThatProduction)
@@ -561,6 +565,78 @@ TEST(InstallationTables, AShippedFileDeletedFromTheTablesFolderComesBack)
     EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
     EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoRegrasProducao)));
     EXPECT_TRUE(QFile::exists(s.pastaTabelas() + QLatin1String(kArquivoPaises)));
+}
+
+// A shipped table damaged in the installation's tables folder (a copy cut short, a disk fault)
+// is read from its pristine copy, so no run fails for it; when the pristine copy is damaged
+// too, the failure names the file instead of surfacing as errors of the professor's data.
+TEST(InstallationTables, ADamagedShippedTableIsReadFromItsPristineCopy)
+{
+    for (const char* danificada : {kArquivoRegrasProducao, kArquivoPaises}) {
+        SCOPED_TRACE(danificada);
+        Sessao s;
+        for (const char* codigo : {"111", "121", "131"}) s.producao(QString::fromLatin1(codigo));
+        s.linhas(QStringLiteral("Fl_Outra_Atuacao")) = {{{"IdLocal_Atividade", "1"}, {"Dsc_Pais", "Brasil"}}};
+        s.grava();
+        const QString originais = s.pastaTabelas() + QStringLiteral("Originais/");
+        QDir().mkpath(originais);
+        const QString arquivo = s.pastaTabelas() + QLatin1String(danificada);
+        ASSERT_TRUE(QFile::copy(arquivo, originais + QLatin1String(danificada)));
+        const QByteArray inteira = testsupport::readFile(arquivo);
+        testsupport::writeFile(arquivo, inteira.left(inteira.size() / 2));
+        const TDexAmbiente anterior = Ambiente();
+        Ambiente().pastaTabelas = s.pastaTabelas();
+
+        const TResultadoExportacaoXML r = s.exporta();
+        EXPECT_EQ(r.erros, 0) << r.relatorio.toStdString();
+        EXPECT_TRUE(r.gravado);
+        EXPECT_EQ(problemasXsd(s.arquivoSaida()), QStringList());
+        const IXMLQuorel_docente raiz = carrega(s.arquivoSaida());
+        EXPECT_EQ(elementos(raiz, QStringLiteral("outra_atuacao")).value(0).AttributeText(QStringLiteral("id_pais")), QStringLiteral("BR"));
+        for (const char* titulo : {"P1", "P2", "P3"}) EXPECT_TRUE(producaoPorTitulo(raiz, QLatin1String(titulo))) << titulo;
+
+        // The pristine copy damaged as well: the run fails as without the table (the rules: one
+        // error per production; the countries: the element's failure), and says which file.
+        testsupport::writeFile(originais + QLatin1String(danificada), "danificada");
+        const QString outra = s.raiz() + QStringLiteral("/outra.xml");
+        const QString causa = QString::fromUtf8("A tabela %1 da instalação está danificada").arg(QLatin1String(danificada));
+        try {
+            const TResultadoExportacaoXML falha = s.exporta(outra);
+            EXPECT_EQ(QLatin1String(danificada), QLatin1String(kArquivoRegrasProducao));
+            EXPECT_EQ(falha.erros, 3);
+            EXPECT_TRUE(falha.falhaTabela.startsWith(causa)) << falha.falhaTabela.toStdString();
+        } catch (const EExportacaoXML& e) {
+            EXPECT_EQ(QLatin1String(danificada), QLatin1String(kArquivoPaises));
+            EXPECT_TRUE(e.detalhes().startsWith(causa)) << e.detalhes().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(outra));
+        Ambiente() = anterior;
+    }
+}
+
+// A full disk while the delivery file is written is said so, naming the file; the file
+// written before stays as it was.
+TEST(DeliveryFile, AFullDiskWhileWritingItIsSaidSo)
+{
+    Sessao s;
+    s.producao(QStringLiteral("111"));
+    s.grava();
+    ASSERT_TRUE(s.exporta().gravado);
+    const QByteArray antes = testsupport::readFile(s.arquivoSaida());
+    s.producao(QStringLiteral("121"));
+    s.grava();
+    {
+        testsupport::WriteFaultScope discoCheio({QStringLiteral("saida.xml")}, ENOSPC);
+        try {
+            s.exporta();
+            ADD_FAILURE() << "no exception";
+        } catch (const plat::Exception& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível gravar %1: sem espaço em disco").arg(s.arquivoSaida()));
+        }
+        EXPECT_EQ(discoCheio.failed(), QStringList{s.arquivoSaida()});
+        EXPECT_EQ(testsupport::readFile(s.arquivoSaida()), antes);
+        EXPECT_EQ(QDir(s.raiz()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("saida.xml")});
+    }
 }
 
 } // namespace

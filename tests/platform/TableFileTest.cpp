@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -192,6 +193,34 @@ TEST(TableFile, AFailingWriteLeavesThePreviousFileIntact)
     u.LoadFromFile(path);
     EXPECT_EQ(u.RecordCount(), 5);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Seguro.cds"}));   // no temp left
+}
+
+// A full disk while a session table is saved: the system's reason and the table's name, not
+// "Unknown error"; the previous file stays and no temporary is left.
+TEST(TableFile, AFullDiskWhileSavingIsSaidSoAndNamesTheTable)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Fl_Info_Gerais.cds"));
+    TClientDataSet t;
+    makePeople(t);
+    t.SaveToFile(path);
+    const QByteArray before = readWholeFile(path);
+    t.AppendRecord({"Z9", "Zeca"});
+    QStringList faltou;
+    const WriteFault anterior = setWriteFault([&faltou](const QString& file, qint64) {
+        faltou << file;
+        return ENOSPC;
+    });
+    try {
+        t.SaveToFile(path);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível gravar %1: sem espaço em disco").arg(path));
+    }
+    setWriteFault(anterior);
+    EXPECT_EQ(faltou, QStringList{path});
+    EXPECT_EQ(readWholeFile(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Fl_Info_Gerais.cds"}));
 }
 
 void expectUnreadable(const QByteArray& bytes, const QString& what)
