@@ -425,7 +425,10 @@ int exportaCV(const Opcoes& o)
         r = exportaSessao(Ambiente().pastaSessao, Ambiente().pastaTabelas, o, 4, total, true);
     } catch (...) {
         // The session loaded and saved is the professor's work: it goes into the backup.
-        if (!o.manterSessao) EncerraArquivosSessao();
+        if (!o.manterSessao) {
+            QString motivo;
+            if (!EncerraArquivosSessao(&motivo)) linha(QStringLiteral("Erro: ") + TextoSessaoNaoGuardada(motivo));
+        }
         throw;
     }
     desfaz.ativo = false;
@@ -433,9 +436,9 @@ int exportaCV(const Opcoes& o)
     if (o.manterSessao) return r;
     // The session closes as the module's does: packed into its backup (the professor's
     // answers come back next time), the shared tables deleted.
-    if (!EncerraArquivosSessao()) {
-        linha(QStringLiteral("Erro: a sessão não pôde ser guardada em %1; a cópia anterior foi mantida e a pasta da sessão ficou em %2.")
-                  .arg(Ambiente().arquivoBackupSessao, Ambiente().pastaSessao));
+    QString motivo;
+    if (!EncerraArquivosSessao(&motivo)) {
+        linha(QStringLiteral("Erro: ") + TextoSessaoNaoGuardada(motivo));
         g_resumo.observacao = QStringLiteral("a sessão não pôde ser guardada");
         return SaidaFalha;
     }

@@ -405,6 +405,9 @@ void CriaPastaSessao()
 {
     TDexAmbiente& a = Ambiente();
     const QString pasta = a.pastaTabelas + a.nomePastaSessao;
+    // The session's files are written, packed and deleted there: never through a link.
+    if (QFileInfo(pasta).isSymLink())
+        throw plat::Exception(QStringLiteral("A pasta da sessão %1 é um link simbólico; a sessão não foi aberta.").arg(pasta));
     a.pastaSessaoCriada = !QFileInfo::exists(pasta);
     a.pastaSessao = criaPasta(pasta);
 }

@@ -219,11 +219,12 @@ QStringList ArquivosACompactar(const QString& PastaOrigem)
     return lista;
 }
 
-bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem)
+bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem, QString* motivo)
 {
     if (ArquivoDestino.isEmpty()) return false;
     const QStringList lista = ArquivosACompactar(PastaOrigem);
     if (lista.isEmpty()) {
+        if (motivo) *motivo = QStringLiteral("não há tabelas em %1").arg(QDir::toNativeSeparators(PastaOrigem));
         MensagemDlg(QStringLiteral("Erro : %1").arg(QStringLiteral("há uma falha na criação dos arquivos com os dados do currículo")),
                     tmError, {bmOK}, 0);
         return false;
@@ -243,6 +244,9 @@ bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem)
         const QFileInfo destino(ArquivoDestino);
         const QString caminho = plat::pathNoCase(plat::withSlash(destino.absolutePath()), destino.fileName());
         ok = TtkvCompress::Compacta(caminho, lista, progresso) == lista.size();
+    } catch (const std::exception& e) {
+        ok = false;
+        if (motivo) *motivo = plat::exceptionText(e);
     } catch (...) {
         ok = false;
     }
@@ -253,9 +257,9 @@ bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem)
 }
 
 void DescompactaArquivo(const QString& ArquivoOrigem, const QString& PastaDestino, bool SemCaminhos,
-                        const TProgressoCompactacao& progresso)
+                        const TProgressoCompactacao& progresso, const TFiltroExpansao& aceita)
 {
-    ExpandeArquivoCompactado(ArquivoOrigem, PastaDestino, SemCaminhos, progresso);
+    ExpandeArquivoCompactado(ArquivoOrigem, PastaDestino, SemCaminhos, progresso, aceita);
 }
 
 // ---- Session start and close ---------------------------------------------------------------
@@ -282,7 +286,7 @@ void RestauraArquivoReferencia()
     const QString arquivo = existenteSemCaixa(Ambiente().arquivoReferencia);
     if (!arquivo.isEmpty()) {
         try {
-            DescompactaArquivo(arquivo, tabelas, true, {});
+            DescompactaArquivo(arquivo, tabelas, true, TProgressoCompactacao(), NomeDoArquivoReferencia);
         } catch (...) {
             erro = std::current_exception();
         }
@@ -299,7 +303,7 @@ void RestauraCopiaSessao()
     const QString copia = existenteSemCaixa(Ambiente().arquivoBackupSessao);
     if (copia.isEmpty())
         throw EtkvCompress(QStringLiteral("Não existe a cópia da sessão %1.").arg(Ambiente().arquivoBackupSessao));
-    DescompactaArquivo(copia, Ambiente().pastaSessao, true, {});
+    DescompactaArquivo(copia, Ambiente().pastaSessao, true, TProgressoCompactacao());
 }
 
 int ApagaCopiasCompartilhadas()
@@ -339,20 +343,35 @@ void DeixaPastaTabelas()
     SaiPastaTabelas([] { ApagaCopiasCompartilhadas(); });
 }
 
-bool GuardaCopiaSessao()
+QString TextoSessaoNaoGuardada(const QString& motivo)
+{
+    QString t = QStringLiteral("A sessão não pôde ser guardada em %1").arg(QDir::toNativeSeparators(Ambiente().arquivoBackupSessao));
+    if (!motivo.isEmpty()) t += QStringLiteral(" (%1)").arg(motivo);
+    return t + QStringLiteral("; a cópia anterior foi mantida e os dados desta sessão ficaram em %1.")
+                   .arg(QDir::toNativeSeparators(Ambiente().pastaSessao));
+}
+
+bool GuardaCopiaSessao(QString* motivo)
 {
     const QString pasta = plat::withSlash(Ambiente().pastaSessao);
     const QString copia = Ambiente().arquivoBackupSessao;
     if (pasta.isEmpty() || copia.isEmpty()) return false;
-    if (!CompactaArquivos(copia, pasta)) return false;
-    plat::deleteFiles(pasta, QStringLiteral("*.cds"));
-    const QString visualizador = plat::resolveNoCase(pasta, kVisualizador);
-    if (!visualizador.isEmpty()) QFile::remove(pasta + visualizador);
+    // What is packed and then deleted must be the session's own files, not those a link leads to.
+    if (QFileInfo(QDir::cleanPath(pasta)).isSymLink()) {
+        if (motivo) *motivo = QStringLiteral("a pasta da sessão é um link simbólico");
+        return false;
+    }
+    const QStringList guardados = ArquivosACompactar(pasta);
+    if (!CompactaArquivos(copia, pasta, motivo)) return false;
+    for (const QString& arquivo : guardados)
+        if (arquivo.startsWith(pasta) && regular(arquivo)) QFile::remove(arquivo);
+    // Leftovers of writes a killed run never finished would keep the folder.
+    plat::removeStaleTemporaries(pasta);
     QDir().rmdir(pasta);
     return true;
 }
 
-bool EncerraArquivosSessao()
+bool EncerraArquivosSessao(QString* motivo)
 {
     try {
         ApagaTabelasCompartilhadas();
@@ -360,7 +379,9 @@ bool EncerraArquivosSessao()
     }
     bool guardada = false;
     try {
-        guardada = GuardaCopiaSessao();
+        guardada = GuardaCopiaSessao(motivo);
+    } catch (const std::exception& e) {
+        if (motivo) *motivo = plat::exceptionText(e);
     } catch (...) {
     }
     // The session is another run's to open from now on.
@@ -370,8 +391,14 @@ bool EncerraArquivosSessao()
 
 void InstalaCompactacao()
 {
-    DefineCompactadorReferencia(CompactaArquivos);
-    DefineDescompactador([](const QString& arquivo, const QString& pasta, bool semCaminhos) {
-        DescompactaArquivo(arquivo, pasta, semCaminhos, {});
+    DefineCompactadorReferencia([](const QString& arquivo, const QString& pasta) { return CompactaArquivos(arquivo, pasta); });
+    DefineListaReferencia([](const QString& arquivo) {
+        QStringList nomes;
+        for (const TEntradaCompactada& e : ListaArquivoCompactado(arquivo))
+            if (e.arquivo) nomes << e.nome;
+        return nomes;
+    });
+    DefineDescompactador([](const QString& arquivo, const QString& pasta, bool semCaminhos, const TFiltroNomes& aceita) {
+        DescompactaArquivo(arquivo, pasta, semCaminhos, TProgressoCompactacao(), aceita);
     });
 }

@@ -81,8 +81,9 @@ QString NomeArquivoComExtensao(const QString& nome);
 // The archive is written aside and renamed over the old one, so a failed packing leaves the
 // previous archive as it was. Writes the list to the packing log (best effort). False when
 // ArquivoDestino is empty, when there is no ".cds" file (message shown) or when the packing
-// fails (message shown only while the generation window exists).
-bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem);
+// fails (message shown only while the generation window exists); `motivo` then gets why
+// ("Não foi possível gravar …: sem espaço em disco").
+bool CompactaArquivos(const QString& ArquivoDestino, const QString& PastaOrigem, QString* motivo = nullptr);
 
 // The files CompactaArquivos packs from PastaOrigem, in their order (full paths). Only
 // regular files count.
@@ -91,18 +92,21 @@ QStringList ArquivosACompactar(const QString& PastaOrigem);
 // The packing log: the tables folder + "ProQuorel.log"; empty when no tables folder is set.
 QString ArquivoLogCompactacao();
 
-// Unpacks every file of the archive into PastaDestino (created as needed), overwriting; with
-// SemCaminhos the stored folders are dropped; `progresso` (may be empty) stands for the
-// progress bar and label. The kind comes from the first bytes (ours or ZIP); another start
-// raises EtkvCompressTipo with "Tipo de compactação do arquivo "<name>" não é suportado".
-// Other failures raise EtkvCompress. The session start reaches it through the unpacker seam
-// of data/uDexArquivoReferencia.h (three arguments), which InstalaCompactacao fills.
+// Unpacks every file of the archive that `aceita` takes (empty: all) into PastaDestino
+// (created as needed), overwriting; with SemCaminhos the stored folders are dropped;
+// `progresso` (may be empty) stands for the progress bar and label. The kind comes from the
+// first bytes (ours or ZIP); another start raises EtkvCompressTipo with "Tipo de compactação
+// do arquivo "<name>" não é suportado". Other failures raise EtkvCompress, and then nothing
+// of the archive was written. The session start reaches it through the unpacker seam of
+// session/uDexArquivoReferencia.h, which InstalaCompactacao fills. (Pass the progress as
+// TProgressoCompactacao: a bare {} would also fit the seam's filter.)
 void DescompactaArquivo(const QString& ArquivoOrigem, const QString& PastaDestino, bool SemCaminhos,
-                        const TProgressoCompactacao& progresso);
+                        const TProgressoCompactacao& progresso, const TFiltroExpansao& aceita = {});
 
 // ---- Session start and close ---------------------------------------------------------------
 
-// Session start: unpacks the reference archive into the tables folder (bare names), then
+// Session start: unpacks the reference archive into the tables folder (bare names; only the
+// tables it may hold, NomeDoArquivoReferencia: never a backup, a log or an archive), then
 // restores from the installation's pristine copy every installation file still missing. A
 // missing archive (first run) is not an error; an archive that cannot be read raises its
 // error after the pristine files were restored.
@@ -124,15 +128,21 @@ int ApagaCopiasCompartilhadas();
 void DeixaPastaTabelas();
 
 // Session close, backup: packs the session folder into its backup (the old backup is
-// replaced only by a complete new one); on success deletes the session's ".cds" files and
-// "Visualizador.htm" and removes the folder (when nothing else is left in it). False when
-// the packing failed: the session folder then stays as it is.
-bool GuardaCopiaSessao();
+// replaced only by a complete new one); on success deletes the files it packed from the
+// session folder (regular files only: a link is never followed nor packed), the temporaries
+// interrupted writes left there, and removes the folder (when nothing else is left in it).
+// A session folder that is a link is neither packed nor emptied. False when the packing
+// failed, with why in `motivo`: the session folder then stays as it is.
+bool GuardaCopiaSessao(QString* motivo = nullptr);
 
-// ApagaTabelasCompartilhadas, then GuardaCopiaSessao. Errors are swallowed (nothing is
-// reported at session close); returns GuardaCopiaSessao's result.
-bool EncerraArquivosSessao();
+// ApagaTabelasCompartilhadas, then GuardaCopiaSessao, then the session is given back (its
+// lock released). Errors are not raised; returns GuardaCopiaSessao's result, with why it
+// failed in `motivo` (for TextoSessaoNaoGuardada).
+bool EncerraArquivosSessao(QString* motivo = nullptr);
+// What the professor is told when the session close could not keep the session.
+QString TextoSessaoNaoGuardada(const QString& motivo);
 
-// Makes CompactaArquivos the store's packer of the reference archive and DescompactaArquivo
-// the session start's unpacker (data/uDexArquivoReferencia.h). Called once at start-up.
+// Makes CompactaArquivos the store's packer of the reference archive (with the archive's list
+// of names, so the store knows when the archive lacks a table) and DescompactaArquivo the
+// session start's unpacker (session/uDexArquivoReferencia.h). Called once at start-up.
 void InstalaCompactacao();

@@ -58,11 +58,14 @@ bool executaAssistente()
     return janela->exec() == mrOk;
 }
 
-// The wizard's session close; without a wizard the same close of the session's files.
+// The wizard's session close; without a wizard the same close of the session's files. A
+// close that could not keep the session is said so: the old backup stays, and the professor
+// must know that this session's work is only in its folder.
 void encerraSessao()
 {
-    if (TfDexPrincipal* janela = assistente()) janela->EncerraSessao();
-    else EncerraArquivosSessao();
+    QString motivo;
+    const bool guardada = assistente() ? assistente()->EncerraSessao(&motivo) : EncerraArquivosSessao(&motivo);
+    if (!guardada) MensagemDlg(TextoSessaoNaoGuardada(motivo), tmError, {bmOK}, 0);
 }
 
 void liberaPrincipal();

@@ -17,9 +17,10 @@ TDescompactador DefineDescompactador(TDescompactador descompactador)
 
 bool DescompactadorInstalado() { return bool(instalado()); }
 
-void DescompactaArquivo(const QString& arquivoOrigem, const QString& pastaDestino, bool semCaminhos)
+void DescompactaArquivo(const QString& arquivoOrigem, const QString& pastaDestino, bool semCaminhos,
+                        const TFiltroNomes& aceita)
 {
     // A copy: the unpacker may install another one while it runs.
     const TDescompactador d = instalado();
-    if (d) d(arquivoOrigem, pastaDestino, semCaminhos);
+    if (d) d(arquivoOrigem, pastaDestino, semCaminhos, aceita);
 }

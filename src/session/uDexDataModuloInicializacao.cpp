@@ -7,6 +7,8 @@
 #include "session/uDexTravaSessao.h"
 #include "session/uDexUtilDados.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOps.h"
+#include "store/uDexArmazem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -109,6 +111,20 @@ QString TdtmDexDataModuloInicializacao::TextoCopiaAnteriorNaoGuardada(const QStr
         .arg(QDir::toNativeSeparators(arquivo));
 }
 
+QString TdtmDexDataModuloInicializacao::TextoPastaSessaoLink(const QString& pasta, const QString& alvo)
+{
+    return QStringLiteral("A pasta da sessão %1 é um link simbólico (para %2). A sessão não foi aberta: ela gravaria "
+                          "naquela pasta e, ao ser encerrada, guardaria e apagaria o que estiver lá. Remova o link e tente de novo.")
+        .arg(QDir::toNativeSeparators(pasta), QDir::toNativeSeparators(alvo));
+}
+
+QString TdtmDexDataModuloInicializacao::TextoCopiaSessaoIrregular(const QString& arquivo)
+{
+    return QStringLiteral("A cópia da sessão %1 não é um arquivo comum e não pode ser lida. A sessão não foi aberta; "
+                          "remova ou renomeie %1 e tente de novo.")
+        .arg(QDir::toNativeSeparators(arquivo));
+}
+
 QString TdtmDexDataModuloInicializacao::TextoErroRecuperacao()
 {
     return QStringLiteral("Não foi possível recuperar os dados do preenchimento anterior deste ano-base.");
@@ -149,11 +165,22 @@ bool TdtmDexDataModuloInicializacao::IniciaSessao()
     }
 
     // 4. Tables and session folders; a folder that cannot be created ends the run. The
-    // session is reserved for this run before anything of it is written.
+    // session is reserved for this run before anything of it is written. A session folder
+    // that is a link would have the run write, pack and at its close delete what the link
+    // leads to: refused before anything is touched.
     IniciaPastaTabelas();
+    {
+        const QFileInfo pasta(Ambiente().pastaTabelas + Ambiente().nomePastaSessao);
+        if (pasta.isSymLink()) {
+            MostraMensagem(TextoPastaSessaoLink(pasta.filePath(), pasta.symLinkTarget()));
+            return false;
+        }
+    }
     if (!ReservaSessao(m_esperaSessaoMs)) return false;
     EntraPastaTabelas();
     CriaPastaSessao();
+    // This run holds the session: what interrupted writes left in its folder is nobody's.
+    plat::removeStaleTemporaries(Ambiente().pastaSessao);
 
     // 5. Reference archive and the offer to resume.
     if (!RestauraSessao()) return false;
@@ -176,18 +203,27 @@ bool TdtmDexDataModuloInicializacao::IniciaSessao()
 bool TdtmDexDataModuloInicializacao::RestauraSessao()
 {
     const TDexAmbiente& a = Ambiente();
-    // The shared tables come back from the reference archive at every start. Its files can
-    // also be restored from the installation, so a damaged archive does not stop the session.
-    if (QFileInfo::exists(a.arquivoReferencia)) {
-        // While other runs use the tables folder, their copies are in place and in use.
-        SozinhoNaPastaTabelas([&a] {
-            try {
-                DescompactaArquivo(a.arquivoReferencia, a.pastaTabelas, true);
-            } catch (const std::exception&) {
-            }
-        });
+    // The shared tables come back from the reference archive at every start: only the tables
+    // it may hold, never a backup, a log or another archive stored in it. Its files can also
+    // be restored from the installation, so a damaged archive does not stop the session.
+    // While other runs use the tables folder, their copies are in place and in use, and so
+    // are the temporaries of their writes.
+    SozinhoNaPastaTabelas([&a] {
+        plat::removeStaleTemporaries(a.pastaTabelas);
+        if (!QFileInfo::exists(a.arquivoReferencia)) return;
+        try {
+            DescompactaArquivo(a.arquivoReferencia, a.pastaTabelas, true, NomeDoArquivoReferencia);
+        } catch (const std::exception&) {
+        }
+    });
+    const QFileInfo backup(a.arquivoBackupSessao);
+    if (!backup.exists() && !backup.isSymLink()) return true;
+    // A FIFO, a device or a folder in the backup's place is no backup to offer, nor one the
+    // session close may replace without a word.
+    if (!backup.isFile()) {
+        MostraMensagem(TextoCopiaSessaoIrregular(a.arquivoBackupSessao));
+        return false;
     }
-    if (!QFileInfo::exists(a.arquivoBackupSessao)) return true;
     const int resposta = MensagemDlg(TextoContinuarSessao(), tmConfirmation, {bmYes, bmNo}, 0);
     if (resposta != mrYes) {
         // The session close will replace that backup with the new session: the earlier work

@@ -1,9 +1,11 @@
 #pragma once
 // TdtmDexDataModuloInicializacao: turns the chosen programme and base year into a session.
 // IniciaSessao reads the professor's name and the agency's course code, creates the tables
-// and session folders, unpacks the reference archive, offers to resume an interrupted
-// session from its backup, and makes sure the CV database holds the rows the later data
-// modules rely on: the professional activity at the programme's institution, the
+// and session folders (a session folder that is a symbolic link is refused), removes the
+// temporaries interrupted writes left in them, unpacks the reference archive (only the
+// tables it may hold), offers to resume an interrupted session from its backup, and makes
+// sure the CV database holds the rows the later data modules rely on: the professional
+// activity at the programme's institution, the
 // programme activity of the base year with its description, the activity history row of
 // the year and the training levels "9" and "X". Rows it inserts stay in the CV: they are
 // part of the professor's curriculum afterwards.
@@ -53,6 +55,10 @@ public:
     static QString TextoErroAtividade();        // "Erro ao tentar criar nova Atividade"
     static QString TextoContinuarSessao();      // the question about the session backup
     static QString TextoErroRecuperacao();      // the backup could not be unpacked
+    // The session folder is a symbolic link (to `alvo`): the session is refused.
+    static QString TextoPastaSessaoLink(const QString& pasta, const QString& alvo);
+    // A FIFO, a device or a folder stands where the session backup should be.
+    static QString TextoCopiaSessaoIrregular(const QString& arquivo);
     // Not resuming: where the earlier backup was kept aside (or that it could not be).
     static QString TextoCopiaAnteriorGuardada(const QString& arquivo);
     static QString TextoCopiaAnteriorNaoGuardada(const QString& arquivo);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace plat;
 
@@ -18,6 +19,7 @@ namespace {
 
 IConsultaTabelasCV* g_consultaCV = nullptr;
 TCompactador g_compactador;
+TListaReferencia g_listaReferencia;
 
 QString pastaDe(bool naSessao) { return naSessao ? Ambiente().pastaSessao : Ambiente().pastaTabelas; }
 
@@ -324,11 +326,19 @@ void CarregaTabelaInstalacao(TClientDataSet& tabela, const QString& pasta, const
     throw Exception(TextoTabelaInstalacaoIlegivel(nomeArquivo, motivo));
 }
 
+bool NomeDoArquivoReferencia(const QString& nome)
+{
+    if (nome.contains(QLatin1Char('/')) || !nome.endsWith(QLatin1String(".cds"), Qt::CaseInsensitive)) return false;
+    const dexcat::TTabela* t = dexcat::BuscaTabela(nome);
+    return t && t->local == dexcat::TLocal::Tabelas;
+}
+
 // ---- Copies of CV tables ------------------------------------------------------------------------------
 
 void DefineConsultaTabelasCV(IConsultaTabelasCV* consulta) { g_consultaCV = consulta; }
 IConsultaTabelasCV* ConsultaTabelasCV() { return g_consultaCV; }
 void DefineCompactadorReferencia(TCompactador compactador) { g_compactador = std::move(compactador); }
+void DefineListaReferencia(TListaReferencia lista) { g_listaReferencia = std::move(lista); }
 
 bool CopiaTabelaCV(const QString& nome, bool porPesquisador)
 {
@@ -352,22 +362,48 @@ bool CopiaTabelaCV(const QString& nome, bool porPesquisador)
     return false;
 }
 
+QStringList TabelasReferencia()
+{
+    return {QStringLiteral("En_Pais"), QStringLiteral("En_Nivel_Form"), QStringLiteral("En_Area_Conhec"),
+            QStringLiteral("En_Instituicao"), QStringLiteral("En_Curso")};
+}
+
+namespace {
+
+// Whether the reference archive holds every shared copy; false when it is missing or cannot
+// be read (also when nothing is installed to read it with).
+bool referenciaCompleta(const QString& arquivo)
+{
+    if (!g_listaReferencia || !QFileInfo(arquivo).isFile()) return false;
+    QSet<QString> guardados;
+    try {
+        for (const QString& nome : g_listaReferencia(arquivo)) guardados.insert(nome.section(QLatin1Char('/'), -1).toLower());
+    } catch (...) {
+        return false;
+    }
+    for (const QString& n : TabelasReferencia())
+        if (!guardados.contains(n.toLower() + QStringLiteral(".cds"))) return false;
+    return true;
+}
+
+} // namespace
+
 void AtualizaTabelasReferencia()
 {
-    static const char* const compartilhadas[] = {"En_Pais", "En_Nivel_Form", "En_Area_Conhec", "En_Instituicao",
-                                                 "En_Curso"};
     static const char* const doPesquisador[] = {"En_Instituicao_Outra", "En_Area_Conhec_Outra", "En_Curso_Outro"};
     bool faltava = false;
-    for (const char* n : compartilhadas)
-        if (!CopiaTabelaCV(QString::fromLatin1(n), false)) faltava = true;
-    if (faltava && g_compactador && !Ambiente().pastaTabelas.isEmpty()) {
+    for (const QString& n : TabelasReferencia())
+        if (!CopiaTabelaCV(n, false)) faltava = true;
+    if (g_compactador && !Ambiente().pastaTabelas.isEmpty()) {
         const QString arquivo = Ambiente().arquivoReferencia.isEmpty()
             ? withSlash(Ambiente().pastaTabelas) + QStringLiteral("ProQuorelProfessor.cfg")
             : Ambiente().arquivoReferencia;
-        try {
-            g_compactador(arquivo, withSlash(Ambiente().pastaTabelas));
-        } catch (...) {
-            // The archive only speeds up the next start; the copies themselves are in place.
+        if (faltava || !referenciaCompleta(arquivo)) {
+            try {
+                g_compactador(arquivo, withSlash(Ambiente().pastaTabelas));
+            } catch (...) {
+                // The archive only speeds up the next start; the copies themselves are in place.
+            }
         }
     }
     for (const char* n : doPesquisador) CopiaTabelaCV(QString::fromLatin1(n), true);

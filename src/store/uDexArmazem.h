@@ -14,6 +14,7 @@
 #include "platform/ClientDataSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 
@@ -91,6 +92,11 @@ int RestauraTabelasOriginais();
 void CarregaTabelaInstalacao(plat::TClientDataSet& tabela, const QString& pasta, const QString& nomeArquivo);
 QString TextoTabelaInstalacaoIlegivel(const QString& arquivo, const QString& motivo);
 
+// Whether a bare file name is one the reference archive may bring back into the tables
+// folder: a ".cds" file of a catalogue table kept there. Never an archive, a log, a lock or a
+// session backup.
+bool NomeDoArquivoReferencia(const QString& nome);
+
 // ---- Copies of CV tables ----------------------------------------------------------------------
 
 // Which rows of a CV table a copy takes.
@@ -122,10 +128,17 @@ bool CopiaTabelaCV(const QString& nome, bool porPesquisador);
 // (the packing of the file-generation unit). Installed by that unit; none by default.
 using TCompactador = std::function<bool(const QString& arquivoDestino, const QString& pastaOrigem)>;
 void DefineCompactadorReferencia(TCompactador compactador);
+// The names an archive holds (raises when it cannot be read); installed with the packer.
+using TListaReferencia = std::function<QStringList(const QString& arquivo)>;
+void DefineListaReferencia(TListaReferencia lista);
 
-// Makes sure the reference copies exist: the five shared ones (all tried; the reference
-// archive is rebuilt when any was missing), then the three per-professor ones (always).
+// Makes sure the reference copies exist: the five shared ones (all tried), then the three
+// per-professor ones (always). The reference archive is rebuilt when any shared copy was
+// missing, and also when the archive is missing, cannot be read or lacks one of them (a run
+// killed between the copies and the rebuild would otherwise leave them loose for good).
 void AtualizaTabelasReferencia();
+// The names of the five shared copies, as their files are written.
+QStringList TabelasReferencia();
 
 // ---- Final save --------------------------------------------------------------------------------
 

@@ -627,7 +627,7 @@ void TfDexPrincipal::AjudaF1()
     AjudaPalavraChave();
 }
 
-bool TfDexPrincipal::EncerraSessao()
+bool TfDexPrincipal::EncerraSessao(QString* motivo)
 {
     plat::HourGlass ampulheta;
     // Whatever way the wizard ended, what the professor did is in the session's files before
@@ -646,7 +646,7 @@ bool TfDexPrincipal::EncerraSessao()
     }
     // The old backup is replaced only by a complete new one; a failed packing keeps the
     // session folder as it is.
-    return EncerraArquivosSessao();
+    return EncerraArquivosSessao(motivo);
 }
 
 QString TfDexPrincipal::EmailProfessor() const

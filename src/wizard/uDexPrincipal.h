@@ -90,7 +90,7 @@ public:
     // The session close: the whole session saved, the tables folder's shared tables deleted,
     // the session folder packed into its backup and, when that succeeded, removed. True when
     // the backup was written.
-    bool EncerraSessao();
+    bool EncerraSessao(QString* motivo = nullptr);
     // The professor's contact address handed to the file generation: the identification
     // page's e-mail field (the CV's TXT_EMAIL).
     QString EmailProfessor() const;

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 using namespace deliverytest;
@@ -426,7 +428,7 @@ TEST(Compactacao, RoundTripOfTheTablesFolderIsByteExact)
     EXPECT_TRUE(CompactaArquivos(p.referencia(), p.tabelas()));
 
     const QString destino = p.raiz() + QStringLiteral("/volta/");
-    DescompactaArquivo(p.referencia(), destino, true, {});
+    DescompactaArquivo(p.referencia(), destino, true, TProgressoCompactacao());
     auto depois = conteudo(destino);
     EXPECT_EQ(depois.size(), 7u);
     for (const auto& [nome, bytes] : depois) EXPECT_EQ(antes.at(nome), bytes) << nome.toStdString();
@@ -668,4 +670,157 @@ TEST(Sessao, TheStoreRebuildsTheReferenceArchiveWithThePacking)
     DefineCompactadorReferencia({});
     ASSERT_TRUE(QFile::exists(p.referencia()));
     EXPECT_EQ(nomes(ListaArquivoCompactado(p.referencia())), QStringList{QStringLiteral("En_Pais.cds")});
+}
+
+// ---- Files that must not be trusted ------------------------------------------------------------
+
+// A reference archive holding an entry named like the professor's backup (or the log, another
+// archive, a session table, a lock) brings back only the tables it may hold: the backup stays
+// as it was.
+TEST(Sessao, TheReferenceArchiveNeverOverwritesABackupOrAnythingButItsTables)
+{
+    Pastas p;
+    testsupport::writeFile(p.copiaSessao(), "a cópia da sessão do professor");
+    testsupport::writeFile(ArquivoLogCompactacao(), "log");
+    // The hand-made fixture: En_Pais.cds, MariaSILVA_31004016002P7_2003.b1, ProQuorel.log, .trava.
+    QFile::copy(testsupport::sourceDir() + QStringLiteral("/tests/fuzz/regressions/archive/reference-holding-a-backup.cfg"),
+                p.referencia());
+    RestauraArquivoReferencia();
+    EXPECT_EQ(testsupport::readFile(p.copiaSessao()), u("a cópia da sessão do professor").toUtf8());
+    EXPECT_EQ(testsupport::readFile(ArquivoLogCompactacao()), QByteArray("log"));
+    EXPECT_EQ(testsupport::readFile(p.tabelas() + QStringLiteral("En_Pais.cds")), QByteArray("paises"));
+    EXPECT_FALSE(QFile::exists(p.tabelas() + QStringLiteral(".trava")));
+
+    // Whatever else an archive made by a tool may hold.
+    gravaZip(p.referencia(), {{"Fl_MesesAno.cds", "meses"}, {"Fl_Info_Gerais.cds", "tabela de sessão"},
+                              {"Desconhecida.cds", "?"}, {"ProQuorelProfessor.cfg", "eu mesmo"},
+                              {"MariaSILVA_31004016002P7_2003/Fl_Outra_Atuacao.cds", "para a sessão"}});
+    const QStringList antes = tudoEm(p.tabelas());
+    RestauraArquivoReferencia();
+    QStringList esperado = antes;
+    esperado << QStringLiteral("Fl_MesesAno.cds");
+    esperado.sort();
+    EXPECT_EQ(tudoEm(p.tabelas()), esperado);
+}
+
+// The close packs and deletes the session's own files only: never through a link, whether the
+// session folder itself or a table in it is one.
+TEST(Sessao, TheCloseNeverPacksNorDeletesThroughALink)
+{
+    Pastas p;
+    QTemporaryDir alheia;
+    testsupport::writeFile(alheia.filePath("Alheia.cds"), "de outro programa");
+    testsupport::writeFile(p.copiaSessao(), "anterior");
+
+    // A table of the session folder that is a link: neither packed nor deleted; the folder stays.
+    testsupport::writeFile(p.sessao() + QStringLiteral("Fl_A.cds"), "da sessao");
+    ASSERT_TRUE(QFile::link(alheia.filePath("Alheia.cds"), p.sessao() + QStringLiteral("Fl_Link.cds")));
+    ASSERT_TRUE(GuardaCopiaSessao());
+    EXPECT_EQ(nomes(ListaArquivoCompactado(p.copiaSessao())), QStringList{QStringLiteral("Fl_A.cds")});
+    EXPECT_EQ(tudoEm(p.sessao()), QStringList{QStringLiteral("Fl_Link.cds")});
+    EXPECT_EQ(testsupport::readFile(alheia.filePath("Alheia.cds")), QByteArray("de outro programa"));
+
+    // The session folder itself a link: nothing is packed, nothing deleted, and why is said.
+    QDir(p.sessao()).removeRecursively();
+    ASSERT_TRUE(QFile::link(alheia.path(), QDir::cleanPath(p.sessao())));
+    const QByteArray backup = testsupport::readFile(p.copiaSessao());
+    QString motivo;
+    EXPECT_FALSE(GuardaCopiaSessao(&motivo));
+    EXPECT_EQ(motivo, u("a pasta da sessão é um link simbólico"));
+    EXPECT_EQ(testsupport::readFile(p.copiaSessao()), backup);
+    EXPECT_EQ(tudoEm(alheia.path()), QStringList{QStringLiteral("Alheia.cds")});
+}
+
+// A full disk at the close: the backup, or everything from the packing log on, refused. The
+// close fails and says why, the old backup and the session folder stay. The log alone
+// failing does not stop the backup (it only helps support).
+TEST(Sessao, AFullDiskAtTheCloseKeepsTheOldBackupAndSaysWhy)
+{
+    struct Caso {
+        const char* nome;
+        QStringList cheios;
+        bool persiste;      // the disk stays full after the first refused write
+        bool guarda;
+    };
+    const Caso casos[] = {
+        {"ao compactar", {QStringLiteral(".b1")}, false, false},
+        {"desde o log", {QStringLiteral("ProQuorel.log")}, true, false},
+        {"só no log", {QStringLiteral("ProQuorel.log")}, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Pastas p;
+        testsupport::writeFile(p.sessao() + QStringLiteral("Fl_A.cds"), "da sessao anterior");
+        ASSERT_TRUE(GuardaCopiaSessao());
+        const QByteArray antiga = testsupport::readFile(p.copiaSessao());
+        testsupport::writeFile(p.sessao() + QStringLiteral("Fl_A.cds"), bytesDificeis(200000, 4));
+        testsupport::writeFile(p.sessao() + QStringLiteral("Visualizador.htm"), "<html/>");
+        const auto sessao = conteudo(p.sessao());
+        QString motivo;
+        bool guardou;
+        {
+            testsupport::WriteFaultScope discoCheio(c.cheios, ENOSPC, 0, c.persiste);
+            guardou = EncerraArquivosSessao(&motivo);
+        }
+        EXPECT_EQ(guardou, c.guarda);
+        if (c.guarda) {
+            EXPECT_FALSE(QDir(p.sessao()).exists());
+            EXPECT_NE(testsupport::readFile(p.copiaSessao()), antiga);
+            continue;
+        }
+        EXPECT_EQ(motivo, u("Não foi possível gravar %1: sem espaço em disco").arg(p.copiaSessao()));
+        EXPECT_EQ(TextoSessaoNaoGuardada(motivo),
+                  u("A sessão não pôde ser guardada em %1 (%2); a cópia anterior foi mantida e os dados desta sessão ficaram em %3.")
+                      .arg(p.copiaSessao(), motivo, p.sessao()));
+        EXPECT_EQ(testsupport::readFile(p.copiaSessao()), antiga);
+        EXPECT_EQ(conteudo(p.sessao()), sessao);
+        EXPECT_TRUE(temporarios(p.tabelas()).isEmpty());
+    }
+}
+
+// What a killed save left in the session folder no longer keeps the folder at the close.
+TEST(Sessao, TemporariesOfInterruptedSavesDoNotKeepTheSessionFolder)
+{
+    Pastas p;
+    testsupport::writeFile(p.sessao() + QStringLiteral("Fl_A.cds"), "a");
+    testsupport::writeFile(p.sessao() + QStringLiteral(".Fl_A.cds.tmp-Ab12Cd"), "meio");
+    testsupport::writeFile(p.sessao() + QStringLiteral(".MariaSILVA_31004016002P7_2003.b1.tmp-zZ0099/0"), "meio");
+    ASSERT_TRUE(GuardaCopiaSessao());
+    EXPECT_FALSE(QFileInfo::exists(p.sessao()));
+    EXPECT_EQ(nomes(ListaArquivoCompactado(p.copiaSessao())), QStringList{QStringLiteral("Fl_A.cds")});
+}
+
+// A run killed after the five shared copies were written and before the reference archive was
+// rebuilt: the next start finds the copies in place. It must still rebuild the archive (else
+// the copies stay loose in the tables folder for good); once the archive holds them, it is
+// left alone.
+TEST(Sessao, AKillBeforeTheReferenceArchiveWasRebuiltIsMendedAtTheNextStart)
+{
+    for (bool comArquivoAntigo : {false, true}) {
+        SCOPED_TRACE(comArquivoAntigo);
+        Pastas p;
+        InstalaCompactacao();
+        if (comArquivoAntigo) {
+            testsupport::writeFile(p.tabelas() + QStringLiteral("Fl_MesesAno.cds"), "meses");
+            ASSERT_TRUE(CompactaArquivos(p.referencia(), p.tabelas()));
+        }
+        for (const QString& t : TabelasReferencia()) testsupport::writeFile(p.tabelas() + t + QStringLiteral(".cds"), t.toUtf8());
+
+        AtualizaTabelasReferencia();    // no CV query installed: the copies in place are kept
+        QStringList guardados = nomes(ListaArquivoCompactado(p.referencia()));
+        for (const QString& t : TabelasReferencia()) EXPECT_TRUE(guardados.contains(t + QStringLiteral(".cds"))) << t.toStdString();
+
+        // Complete: not rebuilt again (a marker entry would be lost by a rebuild).
+        gravaZip(p.referencia(), {{"En_Pais.cds", "p"}, {"En_Nivel_Form.cds", "n"}, {"En_Area_Conhec.cds", "a"},
+                                  {"En_Instituicao.cds", "i"}, {"En_Curso.cds", "c"}, {"Marcador.cds", "m"}}, true);
+        const QByteArray completo = testsupport::readFile(p.referencia());
+        AtualizaTabelasReferencia();
+        EXPECT_EQ(testsupport::readFile(p.referencia()), completo);
+
+        // The close deletes the copies now that the archive brings them back.
+        EXPECT_EQ(ApagaCopiasCompartilhadas(), 5);
+        for (const QString& t : TabelasReferencia()) EXPECT_FALSE(QFile::exists(p.tabelas() + t + QStringLiteral(".cds")));
+        DefineCompactadorReferencia({});
+        DefineListaReferencia({});
+    }
 }

@@ -168,7 +168,7 @@ TEST_F(Execucao, WithASessionBackupTheResumeOfferRestoresTheSessionFiles)
 {
     // The archive unpacking is not part of the module yet: a fake one stands in for it.
     QStringList desempacotados;
-    const TDescompactador anterior = DefineDescompactador([&](const QString& arquivo, const QString& pasta, bool) {
+    const TDescompactador anterior = DefineDescompactador([&](const QString& arquivo, const QString& pasta, bool, const TFiltroNomes&) {
         desempacotados << QFileInfo(arquivo).fileName();
         testsupport::writeFile(pasta + "Fl_Info_Gerais.cds", "restaurado de " + QFileInfo(arquivo).fileName().toUtf8());
     });

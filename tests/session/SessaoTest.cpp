@@ -4,8 +4,11 @@
 #include "support/DaoTestSupport.h"
 
 #include "components/utkvDialogs.h"
+#include "components/utkvCompress.h"
+#include "platform/FileLock.h"
 #include "session/uDexArquivoReferencia.h"
 #include "session/uDexDataModuloInicializacao.h"
+#include "session/uDexTravaSessao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "environment/uDexGlobal.h"
 
@@ -46,14 +49,14 @@ struct Mensagens {
 // Records every unpacking and copies the archive's "files" (here: a folder of the same name)
 // into the destination.
 struct DescompactadorFalso {
-    struct Chamada { QString arquivo, pasta; bool semCaminhos; };
+    struct Chamada { QString arquivo, pasta; bool semCaminhos; TFiltroNomes aceita; };
     QList<Chamada> chamadas;
     QString falhaCom;   // archive name whose unpacking fails
     TDescompactador anterior;
     DescompactadorFalso()
     {
-        anterior = DefineDescompactador([this](const QString& a, const QString& p, bool s) {
-            chamadas.append({a, p, s});
+        anterior = DefineDescompactador([this](const QString& a, const QString& p, bool s, const TFiltroNomes& f) {
+            chamadas.append({a, p, s, f});
             if (!falhaCom.isEmpty() && a.endsWith(falhaCom))
                 throw plat::Exception(QStringLiteral("Tipo de compactação do arquivo \"%1\" não é suportado").arg(a));
             QDir().mkpath(p);
@@ -310,6 +313,21 @@ TEST_F(Sessao, TheReferenceArchiveIsUnpackedAndTheBackupOnlyWhenTheProfessorSays
             EXPECT_EQ(ch.pasta, ch.arquivo.endsWith(".b1") ? Ambiente().pastaSessao : Ambiente().pastaTabelas);
         }
         EXPECT_EQ(feitos, c.unpacked);
+        // The reference archive brings back only the tables it may hold; a backup, whatever
+        // it holds, is the professor's session.
+        for (const auto& ch : unpacker.chamadas) {
+            if (!ch.arquivo.endsWith(ref)) {
+                EXPECT_FALSE(ch.aceita);
+                continue;
+            }
+            ASSERT_TRUE(ch.aceita);
+            for (const char* sim : {"En_Pais.cds", "EN_CURSO.CDS", "Fl_MesesAno.cds", "col_producao_detalhamento.cds"})
+                EXPECT_TRUE(ch.aceita(QString::fromLatin1(sim))) << sim;
+            for (const QString& nao : {b1, ref, QStringLiteral("ProQuorel.log"), QStringLiteral("Fl_Info_Gerais.cds"),
+                                       QStringLiteral("Desconhecida.cds"), QStringLiteral("MaríliaPRATES_31004016002P7_2003.trava"),
+                                       QStringLiteral("Visualizador.htm"), QStringLiteral("7730512946813827.bcv")})
+                EXPECT_FALSE(ch.aceita(nao)) << nao.toStdString();
+        }
         if (c.resposta) {
             // Not resuming, the earlier backup is kept aside (the close will replace it) and
             // the professor is told where.
@@ -368,9 +386,93 @@ TEST(ArquivoReferencia, WithoutAnUnpackerNothingIsUnpacked)
     EXPECT_NO_THROW(DescompactaArquivo(d.filePath("a.b1"), d.filePath("destino/"), true));
     EXPECT_FALSE(QDir(d.filePath("destino")).exists());
     int chamadas = 0;
-    DefineDescompactador([&](const QString&, const QString&, bool) { ++chamadas; });
+    DefineDescompactador([&](const QString&, const QString&, bool, const TFiltroNomes&) { ++chamadas; });
     EXPECT_TRUE(DescompactadorInstalado());
     DescompactaArquivo(d.filePath("a.b1"), d.filePath("destino/"), true);
     EXPECT_EQ(chamadas, 1);
     DefineDescompactador(anterior);
+}
+
+// ---- What may stand where the session's files should be -----------------------------------------
+
+// A session folder that is a link would have the run write into, pack and at its close
+// delete whatever the link leads to: the start refuses it and touches nothing.
+TEST_F(Sessao, ASessionFolderThatIsALinkIsRefusedAndNothingIsTouched)
+{
+    QTemporaryDir alheia;
+    testsupport::writeFile(alheia.filePath("Fl_Info_Gerais.cds"), "de outro programa");
+    QDir().mkpath(tabelas());
+    const QString pasta = tabelas() + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003");
+    ASSERT_TRUE(QFile::link(alheia.path(), pasta));
+    const QString antes = dump();
+    EXPECT_FALSE(inicia());
+    ASSERT_EQ(m_msg.pedidos.size(), 1);
+    EXPECT_EQ(m_msg.pedidos[0].texto, TdtmDexDataModuloInicializacao::TextoPastaSessaoLink(pasta, alheia.path()));
+    EXPECT_TRUE(m_msg.pedidos[0].texto.contains(QString::fromUtf8("link simbólico")));
+    EXPECT_EQ(dump(), antes);
+    EXPECT_EQ(QDir(alheia.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Fl_Info_Gerais.cds"});
+    EXPECT_EQ(testsupport::readFile(alheia.filePath("Fl_Info_Gerais.cds")), "de outro programa");
+    // Not even the session's lock was taken.
+    EXPECT_EQ(QDir(tabelas()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QString::fromUtf8("MaríliaPRATES_31004016002P7_2003")});
+}
+
+// A FIFO where the reference archive or the backup should be: the start never waits on it.
+// In place of the reference archive it holds nothing (the installation's copies serve); in
+// place of the backup it is refused with a message, without the resume question.
+TEST_F(Sessao, AFifoInPlaceOfTheArchivesDoesNotHangTheStart)
+{
+    const TDescompactador anterior = DefineDescompactador([](const QString& a, const QString& p, bool s, const TFiltroNomes& f) {
+        ExpandeArquivoCompactado(a, p, s, {}, f);
+    });
+    struct Caso {
+        const char* arquivo;
+        bool continua;
+    };
+    const Caso casos[] = {{"ProQuorelProfessor.cfg", true}, {"MaríliaPRATES_31004016002P7_2003.b1", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        prepara();
+        QDir().mkpath(tabelas());
+        testsupport::FifoGuard fila(tabelas() + QString::fromUtf8(c.arquivo));
+        EXPECT_EQ(inicia(), c.continua);
+        EXPECT_FALSE(fila.waited());
+        if (c.continua) {
+            EXPECT_TRUE(m_msg.pedidos.isEmpty());
+        } else {
+            ASSERT_EQ(m_msg.pedidos.size(), 1);
+            EXPECT_EQ(m_msg.pedidos[0].texto, TdtmDexDataModuloInicializacao::TextoCopiaSessaoIrregular(fila.path()));
+        }
+    }
+    DefineDescompactador(anterior);
+}
+
+// Temporaries that killed writes left (".NAME.tmp-XXXXXX", files or the scratch folders of
+// expansions) go at the next start: in the session folder always (the run holds the
+// session), in the tables folder only when no other run is in it.
+TEST_F(Sessao, TemporariesOfInterruptedWritesGoAtTheNextStart)
+{
+    for (bool outraExecucao : {false, true}) {
+        SCOPED_TRACE(outraExecucao);
+        prepara();
+        const QString sessao = tabelas() + QString::fromUtf8("MaríliaPRATES_31004016002P7_2003/");
+        const QStringList nasTabelas = {".En_Pais.cds.tmp-Ab12Cd", ".ProQuorelProfessor.cfg.tmp-x1Y2z3/0",
+                                        QString::fromUtf8(".MaríliaPRATES_31004016002P7_2003.b1.tmp-000aaa")};
+        for (const QString& t : nasTabelas) testsupport::writeFile(tabelas() + t, "interrompido");
+        testsupport::writeFile(sessao + ".Fl_Info_Gerais.cds.tmp-QwErTy", "interrompido");
+        testsupport::writeFile(sessao + ".En_Treinamento.cds.tmp-9a8b7c/1", "interrompido");
+        testsupport::writeFile(tabelas() + ".oculto-do-professor", "fica");
+        testsupport::writeFile(sessao + "Fl_Info_Gerais.cds.tmp-QwErTy", "fica: não é nosso nome");
+        plat::FileLock outra;
+        if (outraExecucao) {
+            ASSERT_TRUE(outra.Lock(tabelas() + ".em-uso", plat::FileLock::Shared, 0));
+        }
+        ASSERT_TRUE(inicia());
+        EXPECT_EQ(QDir(sessao).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"Fl_Info_Gerais.cds.tmp-QwErTy"});
+        for (const QString& t : nasTabelas) EXPECT_EQ(QFile::exists(tabelas() + t), outraExecucao) << t.toStdString();
+        EXPECT_TRUE(QFile::exists(tabelas() + ".oculto-do-professor"));
+        LiberaSessao();
+        SaiPastaTabelas();
+    }
 }

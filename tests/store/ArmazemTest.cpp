@@ -633,15 +633,20 @@ TEST(CopiaTabelaCV, ErrorsAreSwallowedAndTheQueryIsClosed)
     EXPECT_FALSE(CopiaTabelaCV(QStringLiteral("En_Nivel_Form"), false));
 }
 
-TEST(AtualizaTabelasReferencia, RebuildsTheArchiveOnlyWhenASharedCopyWasMissing)
+TEST(AtualizaTabelasReferencia, RebuildsTheArchiveOnlyWhenASharedCopyOrItsEntryWasMissing)
 {
     PastasTemporarias pastas;
     ConsultaFalsa consulta;
     ConsultaInstalada instalada(&consulta);
     QStringList empacotamentos;
+    // The "archive": the names of the tables it was made of, one a line.
     DefineCompactadorReferencia([&](const QString& destino, const QString& origem) {
         empacotamentos << destino + QLatin1Char('|') + origem;
+        testsupport::writeFile(destino, QDir(origem).entryList({QStringLiteral("*.cds")}, QDir::Files).join(QLatin1Char('\n')).toUtf8());
         return true;
+    });
+    DefineListaReferencia([](const QString& arquivo) {
+        return QString::fromUtf8(testsupport::readFile(arquivo)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     });
     AtualizaTabelasReferencia();
     ASSERT_EQ(consulta.chamadas.size(), 8u);
@@ -665,6 +670,19 @@ TEST(AtualizaTabelasReferencia, RebuildsTheArchiveOnlyWhenASharedCopyWasMissing)
     EXPECT_EQ(consulta.chamadas[0].tabela, QStringLiteral("En_Nivel_Form"));
     EXPECT_EQ(empacotamentos.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(pastas.tabelas() + QStringLiteral("En_Nivel_Form.cds")));
+
+    // Every copy in place but the archive without one of them (a run killed between the copies
+    // and the rebuild), or no archive at all: rebuilt.
+    testsupport::writeFile(pastas.tabelas() + QStringLiteral("ProQuorelProfessor.cfg"), "En_Pais.cds\nEn_Curso.cds\n");
+    AtualizaTabelasReferencia();
+    EXPECT_EQ(empacotamentos.size(), 3);
+    QFile::remove(pastas.tabelas() + QStringLiteral("ProQuorelProfessor.cfg"));
+    AtualizaTabelasReferencia();
+    EXPECT_EQ(empacotamentos.size(), 4);
+    AtualizaTabelasReferencia();
+    EXPECT_EQ(empacotamentos.size(), 4);
+    DefineCompactadorReferencia({});
+    DefineListaReferencia({});
 }
 
 // ---- Final save ----------------------------------------------------------------------------------------
