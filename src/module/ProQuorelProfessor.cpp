@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,11 +33,16 @@ __attribute__((constructor)) void aoCarregar()
 // The services the run installs into other units' globals are installed once the library is
 // fully initialised: on the host's first call, GetModuleInfo.
 bool g_instalado = false;
+// Set while the process ends (exit handlers): the library's static objects are destroyed by
+// then, before its unload hook runs, so there is nothing left to give back. When the host
+// unloads the library (dlclose) the hook runs before those objects go.
+bool g_saindo = false;
 
 void instalaServicos()
 {
     if (g_instalado) return;
     g_instalado = true;
+    std::atexit([] { g_saindo = true; });
     CriaServicoInstituicao();
     // The chooser registers own entries through the registration wizards.
     InstalaAssistentesCadastro();
@@ -51,7 +57,7 @@ void instalaServicos()
 __attribute__((destructor)) void aoDescarregar()
 {
     try {
-        if (!g_instalado) return;
+        if (!g_instalado || g_saindo) return;
         RemoveSessaoDex();
         RemoveObservadorRoteiro();
         // Windows whose code lives in this library go before it is unloaded.
