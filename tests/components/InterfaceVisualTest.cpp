@@ -47,7 +47,7 @@ TEST(InterfaceVisual, KeywordHelpOpensTheHelpPageAtTheKeyword)
         auto* nav = d->findChild<QTextBrowser*>("brwAjuda");
         ASSERT_NE(nav, nullptr);
         vista = nav->source();
-        EXPECT_TRUE(nav->toPlainText().contains(QString::fromUtf8("Projetos de pesquisa")));
+        EXPECT_TRUE(nav->toPlainText().contains(QString::fromUtf8("Coordenação de projetos de pesquisa")));
         testsupport::saveScreenshot(d, "components_help");
         d->close();
     });
