@@ -1,8 +1,10 @@
 // Working-store benchmarks: the production master table (10,000 rows) and the co-author
 // table (40,000 rows) of the catalogue through SalvaTabela and CarregaTabela, as the final
-// save and the next session's load do. Build in Release to measure.
+// save and the next session's load do, and through the session's one-pass copies. Build in
+// Release to measure.
 #include "store/uDexArmazem.h"
 #include "store/uDexCatalogo.h"
+#include "store/uDexCopiaTabela.h"
 #include "environment/uDexGlobal.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +98,48 @@ void BM_CarregaProducoesSelecionadas(benchmark::State& s) { Carrega(s, "Fl_Produ
 void BM_SalvaCoautores(benchmark::State& s) { Salva(s, "Fl_CoAutor_Documento"); }
 void BM_CarregaCoautores(benchmark::State& s) { Carrega(s, "Fl_CoAutor_Documento"); }
 
+// The session's one-pass table builds: dexcopia::CopiaTabela of a stored table (plain, and
+// with a row filter that keeps every row) and MontaTabela from rows of values.
+void Copia(benchmark::State& state, const char* tabela, bool filtro)
+{
+    const dexcat::TTabela& def = dexcat::Tabela(QString::fromLatin1(tabela));
+    TClientDataSet t;
+    dexcat::CriaTabela(t, def);
+    preenche(t, def, int(state.range(0)));
+    for (auto _ : state) {
+        TClientDataSet copia;
+        if (filtro) dexcopia::CopiaTabela(copia, t, [](QVariantList&) { return true; });
+        else dexcopia::CopiaTabela(copia, t);
+        benchmark::DoNotOptimize(copia.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Monta(benchmark::State& state, const char* tabela)
+{
+    const dexcat::TTabela& def = dexcat::Tabela(QString::fromLatin1(tabela));
+    TClientDataSet t;
+    dexcat::CriaTabela(t, def);
+    preenche(t, def, int(state.range(0)));
+    std::vector<QVariantList> linhas;
+    for (t.First(); !t.Eof(); t.Next()) {
+        QVariantList l;
+        for (int i = 0; i < t.FieldCount(); ++i) l << t.Fields(i).AsVariant();
+        linhas.push_back(l);
+    }
+    for (auto _ : state) {
+        TClientDataSet copia;
+        dexcopia::MontaTabela(copia, t.FieldDefs(), linhas);
+        benchmark::DoNotOptimize(copia.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CopiaTabelaProducao(benchmark::State& s) { Copia(s, "En_Producao_Cientif_Tecnol", false); }
+void BM_CopiaTabelaFiltradaProducao(benchmark::State& s) { Copia(s, "En_Producao_Cientif_Tecnol", true); }
+void BM_CopiaTabelaCoautores(benchmark::State& s) { Copia(s, "Fl_CoAutor_Documento", false); }
+void BM_MontaTabelaCoautores(benchmark::State& s) { Monta(s, "Fl_CoAutor_Documento"); }
+
 } // namespace
 
 BENCHMARK(BM_SalvaProducao)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -104,4 +148,8 @@ BENCHMARK(BM_SalvaProducoesSelecionadas)->Arg(10000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_CarregaProducoesSelecionadas)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SalvaCoautores)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CarregaCoautores)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaTabelaProducao)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaTabelaFiltradaProducao)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaTabelaCoautores)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MontaTabelaCoautores)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,8 +1,7 @@
-// Table engine benchmarks: table files of production-like and co-author-like tables, and
-// filtering and locating over 40,000 rows. Build in Release to measure.
+// Table engine benchmarks: table files of production-like and co-author-like tables,
+// filtering and locating over 40,000 rows, filling a table row by row and copying a dataset.
+// Build in Release to measure.
 #include "platform/ClientDataSet.h"
-#include "platform/RowStore.h"
-#include "platform/TableFile.h"
 #include "platform/FileOps.h"
 
 #include <benchmark/benchmark.h>
@@ -202,6 +201,21 @@ void BM_SortByName40k(benchmark::State& state)
     }
 }
 
+// Copying a dataset into a client table (CopiaDataSet), as the working store copies the CV's
+// tables and the session copies its lists.
+void copyBench(benchmark::State& state, TClientDataSet& src)
+{
+    for (auto _ : state) {
+        TClientDataSet t;
+        CopiaDataSet(t, src);
+        benchmark::DoNotOptimize(t.RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * src.RecordCount());
+}
+
+void BM_CopyProducao10k(benchmark::State& s) { copyBench(s, producao()); }
+void BM_CopyCoautores40k(benchmark::State& s) { copyBench(s, coautores()); }
+
 } // namespace
 
 // Filling a table row by row (what copies of datasets do): linear in the number of rows.
@@ -226,5 +240,7 @@ BENCHMARK(BM_FilterAndLocate40k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterLike40k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Locate40k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortByName40k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyProducao10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyCoautores40k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

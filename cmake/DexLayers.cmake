@@ -127,3 +127,29 @@ function(dex_check_layers)
     message(FATAL_ERROR "Layer rule broken (core libraries use QtCore only; a folder uses only the folders below it):\n  ${text}")
   endif()
 endfunction()
+
+# The table engine's internal headers (src/platform/*_p.h) are included by the engine itself
+# and its own white-box tests only (tests/platform, and tests/fuzz, which re-seals mutated
+# table files); everyone else uses its public headers (DataSet.h, ClientDataSet.h,
+# TableRows.h). dex_check_private_headers(), called once, fails the configuration otherwise.
+function(dex_check_private_headers)
+  file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}
+    ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.cpp
+    ${PROJECT_SOURCE_DIR}/apps/*.h ${PROJECT_SOURCE_DIR}/apps/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/bench/*.h ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  set(faults)
+  foreach(f IN LISTS files)
+    if(f MATCHES "^(src|tests)/platform/" OR f MATCHES "^tests/fuzz/")
+      continue()
+    endif()
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]platform/[^\">]*_p\\.h")
+    if(hits)
+      list(APPEND faults "${f}")
+    endif()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Internal headers of the table engine (platform/*_p.h) included outside it:\n  ${text}")
+  endif()
+endfunction()

@@ -1,7 +1,7 @@
 #include "cvdb/DaoQuery.h"
 #include "platform/Texto.h"
 
-#include "platform/RowStore.h"
+#include "platform/TableRows.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -253,13 +253,14 @@ struct RawColumn {
     }
 };
 
-// Moves a raw column into a row-store column of its field type (the store's cell encodings).
-void fillColumn(Column& col, RawColumn& raw, const TFieldDef& def)
+// Moves a raw column into the cells of its field type (the engine's cell encodings).
+TColumnCells columnCells(RawColumn& raw, const TFieldDef& def)
 {
     const std::size_t n = raw.count;
+    TColumnCells col = TColumnCells::ForType(def.DataType, std::uint32_t(n));
     for (std::size_t i = 0; i < n; ++i) col.nulls[i] = raw.tag(i) == RawColumn::Null ? 1 : 0;
-    switch (col.kind) {
-    case ColumnKind::Text: {
+    switch (CellKindOf(def.DataType)) {
+    case TCellKind::Text: {
         bool onlyText = true;
         for (std::size_t i = 0; i < n && onlyText; ++i)
             onlyText = raw.tag(i) == RawColumn::Text || raw.tag(i) == RawColumn::Null;
@@ -269,7 +270,7 @@ void fillColumn(Column& col, RawColumn& raw, const TFieldDef& def)
                 col.len[i] = raw.tag(i) == RawColumn::Text ? raw.cell(i).len : 0;
             }
             col.text = std::move(raw.text);
-            return;
+            return col;
         }
         // Numbers and texts mixed in a text column: every value as text.
         std::vector<char16_t> arena;
@@ -289,20 +290,20 @@ void fillColumn(Column& col, RawColumn& raw, const TFieldDef& def)
             arena.insert(arena.end(), p, p + t.size());
         }
         col.text = std::move(arena);
-        return;
+        return col;
     }
-    case ColumnKind::Bytes:
+    case TCellKind::Bytes:
         for (std::size_t i = 0; i < n; ++i) {
             col.off[i] = raw.tag(i) == RawColumn::Blob ? std::uint32_t(raw.cell(i).val) : 0;
             col.len[i] = raw.tag(i) == RawColumn::Blob ? raw.cell(i).len : 0;
         }
         col.bytes = std::move(raw.bytes);
-        return;
-    case ColumnKind::F64:
+        return col;
+    case TCellKind::F64:
         for (std::size_t i = 0; i < n; ++i)
             col.f64[i] = raw.tag(i) == RawColumn::Real ? raw.real(i) : double(raw.cell(i).val);
-        return;
-    case ColumnKind::I64:
+        return col;
+    case TCellKind::I64:
         for (std::size_t i = 0; i < n; ++i) {
             if (raw.tag(i) == RawColumn::Null) continue;
             if (def.DataType == ftDateTime) {
@@ -314,15 +315,16 @@ void fillColumn(Column& col, RawColumn& raw, const TFieldDef& def)
                 col.i64[i] = raw.tag(i) == RawColumn::Real ? std::llround(raw.real(i)) : raw.cell(i).val;
             }
         }
-        return;
-    case ColumnKind::I32:
+        return col;
+    case TCellKind::I32:
         for (std::size_t i = 0; i < n; ++i) {
             if (raw.tag(i) == RawColumn::Null) continue;
             const std::int64_t v = raw.tag(i) == RawColumn::Real ? std::llround(raw.real(i)) : raw.cell(i).val;
             col.i32[i] = def.DataType == ftBoolean ? (v != 0 ? 1 : 0) : std::int32_t(v);
         }
-        return;
+        return col;
     }
+    return col;
 }
 
 // The field type of a column from its declared type and its values.
@@ -497,7 +499,7 @@ void TDAODataSet::InternalOpen()
     try {
         while (st->step()) {
             for (int c = 0; c < n; ++c) raw[std::size_t(c)].read(s, c, utf8, scratch);
-            if (++rows == kNoSlot) throw EDatabaseError(tr8("Resultado grande demais"));
+            if (++rows > TTableRows::kMaxRows) throw EDatabaseError(tr8("Resultado grande demais"));
         }
     } catch (const std::exception& e) {
         RaiseDatabaseError(e);
@@ -525,12 +527,14 @@ void TDAODataSet::InternalOpen()
         defs.Add(d.Name, d.DataType, d.Size, false);
         if (d.DataType == ftDateTime) columns[std::size_t(c)].withTime = rc.dateWithTime;
     }
-    // The rows go straight into the cells of a new row store, then the dataset takes it.
-    auto store = std::make_shared<TRowStore>(defs);
-    store->initRows(rows);
-    for (int c = 0; c < n; ++c) fillColumn(store->column(c), raw[std::size_t(c)], defs[c]);
+    // The columns go to the dataset as they are: no row by row append, one notification.
+    std::vector<TColumnCells> cells;
+    cells.reserve(std::size_t(n));
+    for (int c = 0; c < n; ++c) cells.push_back(columnCells(raw[std::size_t(c)], defs[c]));
     raw.clear();
-    AttachStore(std::move(store));
+    TTableRows loaded(defs);
+    loaded.SetColumns(rows, std::move(cells));
+    LoadStoredRows(std::move(loaded));
     m_columns = std::move(columns);
     m_rowsRead = int(rows);
     AfterRowsLoaded();

@@ -1,13 +1,10 @@
 #include "platform/ClientDataSet.h"
 #include "platform/FileOps.h"
-#include "platform/RowStore.h"
-#include "platform/TableFile.h"
+#include "platform/RowStore_p.h"
+#include "platform/TableFile_p.h"
+#include "platform/Texto.h"
 
 namespace plat {
-
-namespace {
-QString tr8(const char* s) { return QString::fromUtf8(s); }
-} // namespace
 
 TClientDataSet::TClientDataSet() = default;
 TClientDataSet::~TClientDataSet() = default;
@@ -214,13 +211,36 @@ void TClientDataSet::SetData(const QByteArray& packet)
 
 void TClientDataSet::installStore(std::shared_ptr<TRowStore> store, bool open)
 {
+    replaceStore([this, &store] { AttachStore(std::move(store)); }, open);
+}
+
+void TClientDataSet::AssignRows(TTableRows&& rows)
+{
+    if (rows.FieldDefs().Count() == 0) RaiseError(tr8("Não há definições de campos"));
+    const TIndexDefs idx = IndexDefs();
+    replaceStore([this, &rows, &idx] {
+        LoadStoredRows(std::move(rows));
+        Store()->indexDefs() = idx;
+    }, true);
+}
+
+void TClientDataSet::AssignRows(const TFieldDefs& defs, const std::vector<QVariantList>& rows)
+{
+    TTableRows t(defs);
+    t.Reserve(int(rows.size()));
+    for (const QVariantList& r : rows) t.AppendRow(r);
+    AssignRows(std::move(t));
+}
+
+void TClientDataSet::replaceStore(const std::function<void()>& install, bool open)
+{
     const bool wasActive = Active();
     const std::shared_ptr<TRowStore> old = Store();
     const TFieldDefs oldDefs = m_fieldDefs;
     Close();
-    store->setLogChanges(m_logChanges);
-    AttachStore(store);
-    m_fieldDefs = store->defs();
+    install();
+    Store()->setLogChanges(m_logChanges);
+    m_fieldDefs = Store()->defs();
     if (!open) return;
     try {
         Open();
@@ -269,6 +289,8 @@ void TClientDataSet::SaveToFile(const QString& path)
     atomicWriteWith(path, [&bytes](const QString& tmp) { tablefile::writeBytes(tmp, bytes); });
 }
 
+void SetTableFileWriteProbe(std::function<void(qint64 written)> probe) { tablefile::g_writeProbe = std::move(probe); }
+
 std::int32_t TClientDataSet::NextAutoIncValue() const { return HasStore() ? Store()->nextAutoInc() : 1; }
 
 void TClientDataSet::SetNextAutoIncValue(std::int32_t v)
@@ -286,38 +308,58 @@ void TClientDataSet::SetNextAutoIncValue(std::int32_t v)
 
 } // namespace plat
 
-// ---- CopiaDataSet --------------------------------------------------------------------------------
+// ---- Copies -------------------------------------------------------------------------------------
+
+namespace plat {
+
+void CopyDataSet(TClientDataSet& target, TDataSet& source, const TCopyRowFilter& filter)
+{
+    // A pending edit of the source would otherwise be copied half-way or lost: post it first.
+    if (source.State() == dsEdit || source.State() == dsInsert) source.Post();
+    TFieldDefs defs;
+    std::vector<int> fields;   // field of the source behind each column
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        const TField& f = source.Fields(i);
+        if (defs.IndexOf(f.FieldName()) >= 0) continue;
+        defs.Add(f.FieldName(), f.DataType(), f.Size(), f.Required());
+        fields.push_back(i);
+    }
+    TTableRows rows(defs);
+    if (filter) {
+        const int n = source.ViewRowCount();
+        QVariantList values;
+        for (int r = 0; r < n; ++r) {
+            values.clear();
+            for (int i : fields) values << source.ViewValue(r, i);
+            if (filter(values)) rows.AppendRow(values);
+        }
+    } else {
+        TDataSetAccess::copyShownRows(source, fields, rows);
+    }
+    target.DisableControls();
+    try {
+        target.AssignRows(std::move(rows));
+        target.First();
+    } catch (...) {
+        target.EnableControls();
+        throw;
+    }
+    target.EnableControls();
+}
+
+} // namespace plat
 
 void CopiaDataSet(plat::TClientDataSet& destino, plat::TDataSet& origem, const TProcCopia& proc, void* arg)
 {
     using namespace plat;
-    // A pending edit of the source would otherwise be copied half-way or lost: post it first.
-    if (origem.State() == dsEdit || origem.State() == dsInsert) origem.Post();
     destino.DisableControls();
     try {
-        destino.Close();
-        destino.FieldDefs().Clear();
-        for (int i = 0; i < origem.FieldCount(); ++i) {
-            const TField& f = origem.Fields(i);
-            if (destino.FieldDefs().IndexOf(f.FieldName()) >= 0) continue;
-            destino.FieldDefs().Add(f.FieldName(), f.DataType(), f.Size(), f.Required());
+        CopyDataSet(destino, origem);
+        if (proc) {
+            for (destino.First(); !destino.Eof(); destino.Next()) proc(destino, arg);
+            destino.MergeChangeLog();
+            destino.First();
         }
-        destino.CreateDataSet();
-        std::vector<std::pair<const TField*, TField*>> pairs;
-        for (int i = 0; i < origem.FieldCount(); ++i) {
-            const TField& f = origem.Fields(i);
-            if (TField* d = destino.FindField(f.FieldName())) pairs.emplace_back(&f, d);
-        }
-        origem.First();
-        while (!origem.Eof()) {
-            destino.Append();
-            for (const auto& [src, dst] : pairs) dst->ForceValue(src->AsVariant());
-            destino.Post();
-            if (proc) proc(destino, arg);
-            origem.Next();
-        }
-        destino.MergeChangeLog();
-        destino.First();
     } catch (...) {
         destino.EnableControls();
         throw;

@@ -30,8 +30,10 @@
 // (Julian day x 86400000 + milliseconds of the day); f64 for Float. Null cells hold 0 / no text.
 // Rows are written in their natural order; a file never holds deleted rows.
 #include "platform/DataSet.h"
+#include "platform/TableRows.h"
 
 #include <functional>
+#include <vector>
 
 namespace plat {
 
@@ -52,6 +54,16 @@ public:
     void CreateDataSet();
     // Deletes every row of the table (all clones see it) and empties the change log.
     void EmptyDataSet();
+    // Replaces definitions and rows with the given rows (TableRows.h), taking them without a
+    // copy: FieldDefs become the rows' definitions; index definitions, the active order, the
+    // filter, declared fields and events stay; clones keep the earlier rows. The table ends
+    // open on its first row without a change log; the links see one close and one open. When
+    // the table cannot open the rows (a declared field or the active index names a field they
+    // lack) it keeps what it held and the error is raised.
+    void AssignRows(TTableRows&& rows);
+    // The same from rows of values (in the order of the definitions; converted to each field's
+    // type). A value that does not fit raises before anything changes.
+    void AssignRows(const TFieldDefs& defs, const std::vector<QVariantList>& rows);
     // Open() reopens the rows kept since the last Close; without rows it loads FileName when
     // set, else raises "Faltando provedor de dados ou pacote de dados".
     const QString& FileName() const { return m_fileName; }
@@ -125,6 +137,9 @@ protected:
 private:
     void applyIndexSelection();
     void installStore(std::shared_ptr<TRowStore> store, bool open);
+    // Closes, lets `install` give the table its new store, then opens; when the open fails the
+    // earlier store comes back (and opens again when it was open) and the error goes on.
+    void replaceStore(const std::function<void()>& install, bool open);
 
     TFieldDefs m_fieldDefs;
     TIndexDefs m_pendingIndexDefs;        // index definitions while there is no store
@@ -134,14 +149,30 @@ private:
     bool m_logChanges = true;
 };
 
+// Test seam: when set, every table file write calls `probe` after each chunk with the bytes
+// written so far; it may raise to simulate a failing disk. An empty function removes it.
+void SetTableFileWriteProbe(std::function<void(qint64 written)> probe);
+
+// ---- Copies of datasets ----------------------------------------------------------------------
+
+// Sees the values of a row about to be copied (by field of the source) and may change them or,
+// answering false, leave the row out.
+using TCopyRowFilter = std::function<bool(QVariantList& values)>;
+
+// Copies the structure and the rows of any dataset into a client table in one pass (the copy
+// behind CopiaDataSet and dexcopia::CopiaTabela). A pending edit of the source is posted first;
+// the source's position stays. The target gets one field per field of the source (name, type,
+// size, required flag; calculated and lookup fields become data fields; a repeated name is
+// taken once) and every row the source shows (filter, order and range applied), in that
+// order; then AssignRows: the target keeps its index definitions, order, filter and declared
+// fields, ends on its first row without a change log, and keeps what it held when the copy
+// fails. The target's links are told once.
+void CopyDataSet(TClientDataSet& target, TDataSet& source, const TCopyRowFilter& filter = {});
+
 } // namespace plat
 
-// Copies structure and rows of `origem` into `destino` (with the destination's controls
-// disabled): empties it, clears its field definitions, defines one field per field of the
-// source (name, type, required flag, size; calculated and lookup fields become data fields),
-// creates it, then appends every row the source shows, from its first, copying the fields
-// by name and calling `proc(destino, arg)` after each post. Finally merges the change log and
-// goes to the first row. A pending edit of the source is posted first.
+// CopyDataSet, then `proc(destino, arg)` on every copied row (the table browsing that row),
+// the change log merged and the first row current.
 using TProcCopia = std::function<void(plat::TClientDataSet& destino, void* arg)>;
 void CopiaDataSet(plat::TClientDataSet& destino, plat::TDataSet& origem,
                   const TProcCopia& proc = {}, void* arg = nullptr);

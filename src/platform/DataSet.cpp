@@ -1,6 +1,7 @@
 #include "platform/DataSet.h"
-#include "platform/FilterExpr.h"
-#include "platform/RowStore.h"
+#include "platform/FilterExpr_p.h"
+#include "platform/RowStore_p.h"
+#include "platform/TableRows.h"
 
 #include <QLocale>
 
@@ -831,6 +832,27 @@ void TDataSet::DropStore()
     if (m_store) m_store->detach(this);
     m_store.reset();
     m_viewDirty = true;
+}
+
+void TDataSet::LoadStoredRows(TTableRows&& rows)
+{
+    if (m_state == dsEdit || m_state == dsInsert)
+        RaiseError(tr8("Não é possível carregar linhas com uma edição pendente"));
+    std::shared_ptr<TRowStore> store = rows.takeStore();
+    const bool open = Active() && m_state != dsOpening;
+    if (open && !(m_store && store->defs() == m_store->defs()))
+        RaiseError(tr8("As linhas carregadas não têm a estrutura da tabela aberta"));
+    if (m_store) m_store->detach(this);
+    m_store = std::move(store);
+    m_viewDirty = true;
+    if (!Active()) return;
+    m_store->attach(this);
+    if (!open) return;   // Open shows the rows and tells the links
+    m_curIndex = 0;
+    m_hasCurRow = false;
+    m_bof = true;
+    m_eof = false;
+    m_store->notifyReset();   // an empty view sets both ends
 }
 
 TBookmark TDataSet::AppendStoredRow(const QVariantList& values)

@@ -191,6 +191,7 @@ class TDataSet;
 class TDataSource;
 class TRowStore;
 class TFilterExpr;
+class TTableRows;
 
 // ---- Field -------------------------------------------------------------------------------------
 
@@ -538,7 +539,8 @@ public:
 
 protected:
     // ---- Subclass interface ----
-    // Establishes the row store (CreateStore/AppendStoredRow, or AttachStore). Raise to refuse.
+    // Establishes the row store (LoadStoredRows, CreateStore/AppendStoredRow, or AttachStore).
+    // Raise to refuse.
     virtual void InternalOpen() = 0;
     // Called after the cursor is closed; the store is kept unless the subclass drops it.
     virtual void InternalClose() {}
@@ -557,7 +559,14 @@ protected:
     void DropStore();
     const std::shared_ptr<TRowStore>& Store() const { return m_store; }
     bool HasStore() const { return bool(m_store); }
-    // Appends a row as loaded data (no events, no change log); values by stored column.
+    // Bulk load: the rows become this dataset's stored rows, in a store of their own (other
+    // cursors on the previous store keep it); no change log. Inactive or opening (from
+    // InternalOpen): Open shows them. Open: the rows must have the stored definitions, the
+    // cursor goes to the first row and the links are told once. Raises EDatabaseError while
+    // editing or inserting.
+    void LoadStoredRows(TTableRows&& rows);
+    // Appends a row as loaded data (no events, no change log); values by stored column. The
+    // cursors are told at every row: loads of many rows use LoadStoredRows.
     TBookmark AppendStoredRow(const QVariantList& values);
     void ClearStoredRows();
     const TFieldDefs& StoredFieldDefs() const;

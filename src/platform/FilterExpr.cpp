@@ -1,5 +1,5 @@
-#include "platform/FilterExpr.h"
-#include "platform/RowStore.h"
+#include "platform/FilterExpr_p.h"
+#include "platform/RowStore_p.h"
 
 #include <QLocale>
 

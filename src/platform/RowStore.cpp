@@ -1,4 +1,4 @@
-#include "platform/RowStore.h"
+#include "platform/RowStore_p.h"
 
 #include <QLocale>
 
@@ -123,14 +123,14 @@ inline char16_t primaryWeight(char16_t c)
 
 // ---- Column ---------------------------------------------------------------------------------
 
-ColumnKind columnKindOf(TFieldType t)
+TCellKind CellKindOf(TFieldType t)
 {
     switch (t) {
-    case ftLargeint: case ftCurrency: case ftDateTime: return ColumnKind::I64;
-    case ftFloat: return ColumnKind::F64;
-    case ftString: case ftMemo: return ColumnKind::Text;
-    case ftBlob: return ColumnKind::Bytes;
-    default: return ColumnKind::I32;
+    case ftLargeint: case ftCurrency: case ftDateTime: return TCellKind::I64;
+    case ftFloat: return TCellKind::F64;
+    case ftString: case ftMemo: return TCellKind::Text;
+    case ftBlob: return TCellKind::Bytes;
+    default: return TCellKind::I32;
     }
 }
 
@@ -278,6 +278,39 @@ void TRowStore::initRows(std::uint32_t n)
 {
     if (slotCount() != 0) throw EDatabaseError(dbText("Tabela já preenchida"));
     for (Column& c : m_cols) c.resize(n);
+    initRowBookkeeping(n);
+}
+
+void TRowStore::resetAutoIncFromRows()
+{
+    m_nextAutoInc = 1;
+    for (std::size_t c = 0; c < m_cols.size(); ++c) {
+        const Column& col = m_cols[c];
+        if (col.type != ftAutoInc) continue;
+        for (std::uint32_t s : m_natural)
+            if (!col.nulls[s]) noteAutoIncValue(col.i32[s]);
+    }
+}
+
+void TRowStore::reserveRows(std::uint32_t n)
+{
+    for (Column& c : m_cols) c.reserve(n);
+    m_rowKey.reserve(n);
+    m_status.reserve(n);
+    m_orig.reserve(n);
+    m_natural.reserve(n);
+    m_slotOfKey.reserve(n);
+}
+
+void TRowStore::adoptColumns(std::uint32_t n, std::vector<TColumnCells>&& cells)
+{
+    if (slotCount() != 0) throw EDatabaseError(dbText("Tabela já preenchida"));
+    for (std::size_t c = 0; c < m_cols.size(); ++c) static_cast<TColumnCells&>(m_cols[c]) = std::move(cells[c]);
+    initRowBookkeeping(n);
+}
+
+void TRowStore::initRowBookkeeping(std::uint32_t n)
+{
     m_rowKey.resize(n);
     m_status.assign(n, usUnmodified);
     m_orig.assign(n, kNoSlot);

@@ -1,4 +1,4 @@
-#include "platform/TableFile.h"
+#include "platform/TableFile_p.h"
 #include "platform/FileOps.h"
 
 #include <QFile>

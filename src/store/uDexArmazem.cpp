@@ -179,10 +179,7 @@ void CopiaESalvaTabela(TDataSet& origem, const QString& nome, bool naSessao)
 {
     TClientDataSet copia;
     copia.SetName(nome);
-    {
-        TControlesSuspensos semControles(origem);
-        CopiaDataSet(copia, origem);
-    }
+    CopiaDataSet(copia, origem);   // the source's cursor does not move
     SalvaTabela(copia, nome, naSessao);
 }
 

@@ -4,7 +4,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Exceptions.h"
 #include "platform/SettingsStore.h"
-#include "platform/TableFile.h"
+#include "platform/TableFile_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Table files: round trip of every type, saving while filtered, crash safety, damaged files.
 #include "TableEngineTestUtil.h"
 #include "platform/FileOps.h"
-#include "platform/TableFile.h"
+#include "platform/TableFile_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Filter language: a table of valid filters with the rows they keep, and of malformed ones.
 #include "TableEngineTestUtil.h"
-#include "platform/FilterExpr.h"
+#include "platform/FilterExpr_p.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include "store/uDexDataModuloClones.h"
 #include "platform/Application.h"
 #include "platform/FileOps.h"
-#include "platform/TableFile.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -305,11 +304,11 @@ TEST(SalvaTabela, AFailureMidwayLeavesThePreviousFileIntactAndLoadable)
     ASSERT_FALSE(antes.isEmpty());
 
     storetest::preencheTabela(t, dexcat::Tabela(QStringLiteral("Fl_Ref_Producoes_Selecionadas")), 20);
-    tablefile::g_writeProbe = [](qint64 escritos) {
+    plat::SetTableFileWriteProbe([](qint64 escritos) {
         if (escritos > 4096) throw plat::Exception(QStringLiteral("disco cheio"));
-    };
+    });
     EXPECT_THROW(SalvaTabela(t, QStringLiteral("Fl_Ref_Producoes_Selecionadas"), true), plat::Exception);
-    tablefile::g_writeProbe = nullptr;
+    plat::SetTableFileWriteProbe({});
 
     EXPECT_EQ(testsupport::readFile(caminho), antes);
     EXPECT_EQ(arquivosDe(pastas.sessao()), QStringList{QStringLiteral("Fl_Ref_Producoes_Selecionadas.cds")});

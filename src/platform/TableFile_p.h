@@ -1,7 +1,7 @@
 #pragma once
 // Binary table files (*.cds) and packets of the table engine (internal; the format is
 // described in ClientDataSet.h).
-#include "platform/RowStore.h"
+#include "platform/RowStore_p.h"
 
 #include <QByteArray>
 #include <QString>

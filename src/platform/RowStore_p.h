@@ -8,30 +8,26 @@
 // including rows deleted under the change log (hidden by cursors, kept for undo).
 // Cursors (datasets) attached to the store are told about every change.
 #include "platform/DataSet.h"
+#include "platform/TableRows.h"
 
 #include <QStringView>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace plat {
 
 constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
-enum class ColumnKind : std::uint8_t { I32, I64, F64, Text, Bytes };
-ColumnKind columnKindOf(TFieldType t);
+using ColumnKind = TCellKind;
+inline ColumnKind columnKindOf(TFieldType t) { return CellKindOf(t); }
 
-struct Column {
+// A column of the store: its cells (TableRows.h) and its type.
+struct Column : TColumnCells {
     TFieldType type = ftUnknown;
     ColumnKind kind = ColumnKind::I32;
     int size = 0;
-    std::vector<std::uint8_t> nulls;      // 1 = null
-    std::vector<std::int32_t> i32;
-    std::vector<std::int64_t> i64;
-    std::vector<double> f64;
-    std::vector<std::uint32_t> off, len;  // Text / Bytes: position and length in the arena
-    std::vector<char16_t> text;
-    std::vector<char> bytes;
 
     void resize(std::size_t n);
     void reserve(std::size_t n);
@@ -88,6 +84,9 @@ public:
     std::uint32_t appendEmptySlot();                 // all null; not in the natural order
     // Loading: n unmodified rows, all null, in the natural order (the caller fills the cells).
     void initRows(std::uint32_t n);
+    void reserveRows(std::uint32_t n);
+    // Loading: n unmodified rows whose cells are these columns (checked by the caller).
+    void adoptColumns(std::uint32_t n, std::vector<TColumnCells>&& cells);
     void addToNatural(std::uint32_t slot) { m_natural.push_back(slot); }
     void setStatus(std::uint32_t slot, TUpdateStatus s, std::uint32_t orig);
     void empty();
@@ -106,8 +105,11 @@ public:
     // ---- AutoInc ----
     std::int32_t nextAutoInc() const { return m_nextAutoInc; }
     void setNextAutoInc(std::int32_t v) { m_nextAutoInc = v; }
+    // The next number after the highest stored in the AutoInc columns (1 when none).
+    void resetAutoIncFromRows();
     std::int32_t takeAutoInc() { return m_nextAutoInc++; }
-    void noteAutoIncValue(std::int32_t v) { if (v >= m_nextAutoInc) m_nextAutoInc = v + 1; }
+    void noteAutoIncValue(std::int32_t v)
+    { if (v >= m_nextAutoInc && v < std::numeric_limits<std::int32_t>::max()) m_nextAutoInc = v + 1; }
 
     // ---- cursors ----
     void attach(TDataSet* ds);
@@ -119,6 +121,7 @@ public:
 
 private:
     void notify(int change, std::uint32_t slot);
+    void initRowBookkeeping(std::uint32_t n);
     void maybeCompact();
     std::uint32_t newRowKey(std::uint32_t slot);
     void killSlot(std::uint32_t slot);
@@ -148,12 +151,7 @@ public:
 
 // ---- Values -----------------------------------------------------------------------------------
 
-// Converts any value to the canonical QVariant of a field type (see RowStore.cpp); an invalid
-// QVariant (null) stays invalid, an empty text becomes null for non-text types. Raises
-// EDatabaseError naming `fieldName` when the value does not fit.
-QVariant toCanonical(TFieldType type, int size, const QVariant& v, const QString& fieldName);
-// Text form of a canonical value (AsString).
-QString canonicalToText(TFieldType type, const QVariant& v);
+// toCanonical, canonicalToText, dateTimeToCell and cellToDateTime: TableRows.h.
 // Parses dates in "dd/MM/yyyy[ hh:mm[:ss]]" or ISO form.
 QDateTime parseDateTimeText(const QString& s, bool* ok);
 
@@ -168,10 +166,6 @@ int compareCellToValue(const Column& col, std::uint32_t slot, const QVariant& v,
 // Compares two canonical values of one type (nulls first).
 int compareValues(TFieldType type, const QVariant& a, const QVariant& b, bool caseInsensitive);
 
-// Encodings of date-time cells.
-std::int64_t dateTimeToCell(const QDateTime& dt);
-QDateTime cellToDateTime(std::int64_t v);
-
 // Engine-internal access to dataset internals (filters, files).
 class TDataSetAccess {
 public:
@@ -180,6 +174,9 @@ public:
     static const TRowStore* store(const TDataSet& ds) { return ds.m_store.get(); }
     static TRowStore* mutableStore(TDataSet& ds) { return ds.m_store.get(); }
     static void setChangeOrigin(TRowStore& s, TDataSet* ds) { s.m_origin = ds; }
+    // The rows `ds` shows, fields by position, into empty rows of as many columns with the
+    // fields' types: data fields cell by cell, calculated and lookup fields by value.
+    static void copyShownRows(TDataSet& ds, const std::vector<int>& fields, TTableRows& out);
 };
 
 } // namespace plat
