@@ -13,6 +13,12 @@
 //                   change log, aggregates and table files (*.cds).
 //   TField          one column of the current record.
 //   TDataSource / TDataLink   the observer link used by data-aware widgets.
+//   TTableRows      (TableRows.h) rows handed to a dataset whole: bulk loads and copies.
+//
+// Sources: DataSet.cpp (life, stores), DataSetFields.cpp, DataSetView.cpp (the cursor,
+// navigation, bookmarks, order and range, rows for grids), DataSetEditing.cpp,
+// DataSetFilter.cpp (filters, searching), DataSetNotify.cpp (links, store notifications). The
+// cursor's state is a TCursorState of its own (CursorState_p.h, internal like every *_p.h).
 //
 // Names compare without regard to letter case everywhere (fields, indexes, aggregates).
 // Null and empty text are distinct: AsString() of a null field is a null QString,
@@ -192,6 +198,14 @@ class TDataSource;
 class TRowStore;
 class TFilterExpr;
 class TTableRows;
+class TCursorState;
+
+// One key of an order: a stored column, descending or not, texts compared ignoring case or not.
+struct TIndexKey {
+    int column = -1;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
 
 // ---- Field -------------------------------------------------------------------------------------
 
@@ -266,7 +280,7 @@ public:
     // the value does not fit) and need the dataset in edit or insert state (calculated
     // fields: in OnCalcFields). OnValidate sees the new value and may raise to refuse it;
     // OnChange follows the change.
-    void SetAsVariant(const QVariant& v);
+    void SetAsVariant(const QVariant& v) { setChecked(v, false); }
     void SetValue(const QVariant& v) { SetAsVariant(v); }
     void SetAsString(const QString& v);
     void SetAsInteger(std::int32_t v);
@@ -459,8 +473,8 @@ public:
     void Next();
     void Prior();
     int MoveBy(int distance);          // rows actually moved
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    bool Eof() const;
+    bool Bof() const;
     bool IsEmpty() const;
     int RecordCount() const;           // rows shown (the pending insert not counted)
     int RecNo() const;                 // 1-based position, 0 when empty, -1 while inserting
@@ -504,11 +518,11 @@ public:
     // AND, OR, NOT, parentheses, 'quoted text' ('' for a quote), numbers, TRUE/FALSE, field
     // names ignoring case (also [bracketed]). Literals convert to the compared field's type.
     // Comparisons with null are unknown and never pass. An empty text lets every row pass.
-    const QString& Filter() const { return m_filterText; }
+    const QString& Filter() const;
     void SetFilter(const QString& text);       // raises EFilterError (state unchanged) when bad
-    bool Filtered() const { return m_filtered; }
+    bool Filtered() const;
     void SetFiltered(bool v);                   // raises EFilterError when the text is bad
-    TFilterOptions FilterOptions() const { return m_filterOptions; }
+    TFilterOptions FilterOptions() const;
     void SetFilterOptions(TFilterOptions o);
     // Row filter in code; runs in dsFilter state on each row while Filtered. Changing what the
     // handler accepts needs Refresh() (or toggling Filtered) to take effect.
@@ -573,15 +587,15 @@ protected:
     QVariant StoredValue(const TBookmark& row, int column) const;
 
     // ---- Ordering and range (made public by TClientDataSet) ----
-    struct IndexKey { int column = -1; bool descending = false; bool caseInsensitive = false; };
+    using IndexKey = TIndexKey;
     void SetOrdering(std::vector<IndexKey> keys);        // empty: natural order
-    const std::vector<IndexKey>& Ordering() const { return m_order; }
+    const std::vector<IndexKey>& Ordering() const;
     std::vector<IndexKey> KeysForFields(const QString& fields, const QString& descFields,
                                         const QString& caseInsFields, TIndexOptions options) const;
     bool FindKeyValues(const QVariantList& values, bool nearest);
     void SetRangeValues(const QVariantList& start, const QVariantList& end);
     void ClearRange();
-    bool HasRange() const { return m_hasRange; }
+    bool HasRange() const;
     // Aggregate of the shown rows ("MAX(F)" ...); raises EDatabaseError for a bad expression.
     QVariant ComputeAggregate(const QString& expression) const;
     bool m_aggregatesActive = true;
@@ -620,15 +634,15 @@ private:
     QVariant lookupValueFor(const TField& f) const;
     QVariant valueAtSlot(const TField& f, int slot) const;  // any field, any row (calc too)
     QVariant aggregateFieldValue(const TField& f) const;
-    // view
-    void ensureView() const;
+    // view (the cursor: CursorState_p.h); the inline ones are defined in DataSetImpl_p.h
+    inline void ensureView() const;
     void rebuildView() const;
-    bool rowPasses(std::uint32_t slot) const;
-    int compareSlots(std::uint32_t a, std::uint32_t b) const;
-    int compareSlotToKey(std::uint32_t slot, const QVariantList& key, int keyCount) const;
+    inline bool filterPasses(std::uint32_t slot) const;   // text filter and OnFilterRecord (while filtered)
+    inline bool rowPasses(std::uint32_t slot) const;   // shown: visible, filter, range
+    inline bool viewEmpty() const;                 // no row shown (the view brought up to date)
     int viewIndexOf(std::uint32_t slot) const;
-    void syncPosition() const;
-    int currentSlot() const;
+    inline void syncPosition() const;
+    inline int currentSlot() const;
     void setCurrentByIndex(int index) const;
     void doScroll(const std::function<void()>& move);
     void resetCursorAfterChange();
@@ -655,26 +669,8 @@ private:
     std::vector<TField*> m_aggFields;
     std::vector<TField*> m_lookupClients;            // lookup fields of other datasets on this one
 
-    // cursor
-    mutable std::vector<std::uint32_t> m_view;       // slots shown, in order
-    mutable bool m_viewDirty = true;
-    // Every live row in the active order, kept while neither the rows nor the order change:
-    // a new filter then only walks it instead of sorting again (typing in a search).
-    mutable std::vector<std::uint32_t> m_sorted;
-    mutable bool m_sortedValid = false;
-    mutable int m_curIndex = -1;                     // index in m_view
-    mutable std::uint32_t m_curRow = 0;              // row key of the current row
-    mutable bool m_hasCurRow = false;
-    bool m_bof = true, m_eof = true;
-
-    // order, filter, range
-    std::vector<IndexKey> m_order;
-    QString m_filterText;
-    bool m_filtered = false;
-    TFilterOptions m_filterOptions = 0;
-    std::unique_ptr<TFilterExpr> m_filter;
-    bool m_hasRange = false;
-    QVariantList m_rangeStart, m_rangeEnd;
+    // cursor: order, filter, range, the rows shown and the position among them
+    std::unique_ptr<TCursorState> m_cursor;
 
     // editing
     QVariantList m_editBuffer;                       // by stored column

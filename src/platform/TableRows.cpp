@@ -1,4 +1,5 @@
 #include "platform/TableRows.h"
+#include "platform/DataSetImpl_p.h"
 #include "platform/RowStore_p.h"
 #include "platform/Texto.h"
 
@@ -130,7 +131,7 @@ void TDataSetAccess::copyShownRows(TDataSet& ds, const std::vector<int>& fields,
     TRowStore& dst = *out.m_store;
     if (!ds.Active() || !ds.m_store) return;
     ds.ensureView();
-    const std::vector<std::uint32_t> shown = ds.m_view;   // computing fields may not move it
+    const std::vector<std::uint32_t> shown = ds.m_cursor->rows();   // computing fields may not move it
     const std::uint32_t n = std::uint32_t(shown.size());
     const TRowStore& src = *ds.m_store;
     dst.initRows(n);
