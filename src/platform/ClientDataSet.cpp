@@ -1,4 +1,5 @@
 #include "platform/ClientDataSet.h"
+#include "platform/ControlesSuspensos.h"
 #include "platform/FileOps.h"
 #include "platform/RowStore_p.h"
 #include "platform/TableFile_p.h"
@@ -336,15 +337,9 @@ void CopyDataSet(TClientDataSet& target, TDataSet& source, const TCopyRowFilter&
     } else {
         TDataSetAccess::copyShownRows(source, fields, rows);
     }
-    target.DisableControls();
-    try {
-        target.AssignRows(std::move(rows));
-        target.First();
-    } catch (...) {
-        target.EnableControls();
-        throw;
-    }
-    target.EnableControls();
+    TControlesSuspensos suspensos(target);
+    target.AssignRows(std::move(rows));
+    target.First();
 }
 
 } // namespace plat
@@ -352,17 +347,11 @@ void CopyDataSet(TClientDataSet& target, TDataSet& source, const TCopyRowFilter&
 void CopiaDataSet(plat::TClientDataSet& destino, plat::TDataSet& origem, const TProcCopia& proc, void* arg)
 {
     using namespace plat;
-    destino.DisableControls();
-    try {
-        CopyDataSet(destino, origem);
-        if (proc) {
-            for (destino.First(); !destino.Eof(); destino.Next()) proc(destino, arg);
-            destino.MergeChangeLog();
-            destino.First();
-        }
-    } catch (...) {
-        destino.EnableControls();
-        throw;
+    TControlesSuspensos suspensos(destino);
+    CopyDataSet(destino, origem);
+    if (proc) {
+        for (destino.First(); !destino.Eof(); destino.Next()) proc(destino, arg);
+        destino.MergeChangeLog();
+        destino.First();
     }
-    destino.EnableControls();
 }

@@ -2,6 +2,8 @@
 
 #include "store/uDexArmazem.h"
 
+#include "platform/ControlesSuspensos.h"
+
 using namespace plat;
 
 namespace dexcopia {
@@ -11,15 +13,9 @@ void MontaTabela(TClientDataSet& destino, const TFieldDefs& defs, const std::vec
     TTableRows rows(defs);
     rows.Reserve(int(linhas.size()));
     for (const QVariantList& l : linhas) rows.AppendRow(l);
-    destino.DisableControls();
-    try {
-        destino.AssignRows(std::move(rows));
-        destino.First();
-    } catch (...) {
-        destino.EnableControls();
-        throw;
-    }
-    destino.EnableControls();
+    TControlesSuspensos suspensos(destino);
+    destino.AssignRows(std::move(rows));
+    destino.First();
 }
 
 void CopiaTabela(TClientDataSet& destino, TDataSet& origem, const TFiltroLinha& filtra)
