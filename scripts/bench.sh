@@ -74,11 +74,13 @@ done
 
 # The whole quorel-export run on synthetic CVs (the CV's production number is 16-bit, so the
 # largest size is 30,000), each repetition on fresh copies of the CV and the module's tables,
-# under /usr/bin/time -v for the wall time and the peak memory. A run that ends with the check's
-# or the values' errors (exit 3 or 4: the synthetic CV lacks some data the check asks for) has
-# still done the whole session and check; the table shows its exit status.
+# under /usr/bin/time -v for the wall time and the peak memory. cv-synth -t also writes the
+# professor's session backup with the proceedings editions the check asks for (typed in the
+# wizard in real use), put in the copy of the tables: every run must pass the check and write
+# the delivery file (exit 0); one that does not is reported and makes the script exit 1.
 if [ "$run_export" -eq 1 ]; then
   bin="$build/vitrum/bin"
+  export_failed=0
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   echo "== quorel-export ($reps repetitions)" >&2
@@ -86,12 +88,13 @@ if [ "$run_export" -eq 1 ]; then
     echo '{"benchmarks": ['
     first=1
     for n in 1000 10000 30000; do
-      "$bin/cv-synth" -n "$n" "$scratch/cv$n.db" >/dev/null
+      "$bin/cv-synth" -n "$n" -t "$scratch/sessao$n" "$scratch/cv$n.db" >/dev/null
       for r in $(seq "$reps"); do
         run="$scratch/run"
         rm -rf "$run"
         mkdir -p "$run/cfg"
         cp -r "$build/vitrum/Modulos/ProQuorelProfessor" "$run/modulo"
+        cp "$scratch/sessao$n"/*.b1 "$run/modulo/Tabelas/"
         cp "$scratch/cv$n.db" "$run/cv.db"
         status=0
         XDG_DATA_HOME="$run/dados" VITRUM_SETTINGS_DIR="$run/cfg" /usr/bin/time -v -o "$run/time.txt" "$bin/quorel-export" \
@@ -100,11 +103,16 @@ if [ "$run_export" -eq 1 ]; then
         wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$run/time.txt" |
                awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
         peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$run/time.txt")
+        if [ "$status" -ne 0 ] || [ ! -s "$run/entrega.xml" ]; then
+          echo "   quorel-export on $n productions: exit $status, delivery file $( [ -s "$run/entrega.xml" ] && echo written || echo missing); see $out/quorel-export-$n.log" >&2
+          export_failed=1
+          [ "$status" -ne 0 ] || status=1
+        fi
         [ $first -eq 1 ] || echo ','
         first=0
         printf '{"name": "quorel-export/%s", "run_type": "iteration", "repetition_index": %s, "exit_status": %s, "real_time": %s, "time_unit": "s", "pico_MB": %s, "error_occurred": %s}\n' \
           "$n" "$((r - 1))" "$status" "${wall:-0}" "$(awk -v k="${peak:-0}" 'BEGIN { print k / 1024 }')" \
-          "$(case $status in 0|3|4) echo false ;; *) echo true ;; esac)"
+          "$( [ "$status" -eq 0 ] && echo false || echo true )"
       done
     done
     echo ']}'
@@ -113,4 +121,9 @@ fi
 
 # The table, from the JSON files; also kept next to them.
 python3 "$root/scripts/bench_tabela.py" "$out" "$reps" | tee "$out/tabela.md"
-exit "${PIPESTATUS[0]}"
+status=${PIPESTATUS[0]}
+if [ "${export_failed:-0}" -ne 0 ]; then
+  echo "bench.sh: a whole quorel-export run did not write its delivery file (see above)" >&2
+  exit 1
+fi
+exit "$status"

@@ -1,9 +1,15 @@
 #include "cv-synth/SyntheticCv.h"
 
+#include "components/utkvCompress.h"
 #include "cvdb/JetSql.h"
+#include "environment/uDexGlobal.h"
+#include "platform/ClientDataSet.h"
+#include "platform/FileOps.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QVariant>
 
@@ -442,6 +448,52 @@ void renameProfessor(sqlite3* db, int n)
     }
 }
 
+QString writeSessionBackup(sqlite3* db, const QString& cvId, const QString& year, const QString& tablesFolder, int* editions)
+{
+    QString nome;
+    {
+        jetsql::Statement st(db, QStringLiteral("SELECT NME_RH FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = :id"));
+        st.bind(QStringLiteral("id"), cvId);
+        if (!st.step()) throw JetSqlError(QStringLiteral("O currículo %1 não existe no banco").arg(cvId));
+        nome = st.value(0).toString();
+    }
+    // The same fields as the session's own table of proceedings editions.
+    plat::TClientDataSet t;
+    t.FieldDefs().Add(QStringLiteral("NRO_ID_TARQ"), plat::ftString, 16);
+    t.FieldDefs().Add(QStringLiteral("SEQ_PRODUCAO"), plat::ftSmallint, 0);
+    t.FieldDefs().Add(QStringLiteral("EDICAO_ANAIS"), plat::ftString, 10);
+    t.FieldDefs().Add(QStringLiteral("TITULO_ANAIS"), plat::ftString, 255);
+    t.SetLogChanges(false);
+    t.CreateDataSet();
+    int rows = 0;
+    {
+        jetsql::Statement st(db, QStringLiteral(
+            "SELECT p.SEQ_PRODUCAO, a.TXT_TITULO_PERIODICO_PUBLIC, a.TXT_TITULO_EVENTO FROM EN_PRODUCAO_CIENTIF_TECNOL p "
+            "LEFT JOIN EN_ARTIGO_TRABALHO_RH a ON a.NRO_ID_TARQ = p.NRO_ID_TARQ AND a.SEQ_PRODUCAO = p.SEQ_PRODUCAO "
+            "WHERE p.NRO_ID_TARQ = :id AND substr(p.COD_TIPO_PRODUCAO, 1, 2) = '12' ORDER BY p.SEQ_PRODUCAO"));
+        st.bind(QStringLiteral("id"), cvId);
+        while (st.step()) {
+            const int seq = st.value(0).toInt();
+            QString titulo = st.value(1).toString().trimmed();
+            if (titulo.isEmpty() && !st.value(2).toString().trimmed().isEmpty())
+                titulo = QStringLiteral("Anais do ") + st.value(2).toString().trimmed();
+            if (titulo.isEmpty()) titulo = QStringLiteral("Anais do evento");
+            t.AppendRecord({cvId, seq, QString::number(seq % 40 + 1), titulo.left(255)});
+            ++rows;
+        }
+    }
+    QTemporaryDir temp;
+    if (!temp.isValid()) throw JetSqlError(QStringLiteral("Não foi possível criar uma pasta temporária: ") + temp.errorString());
+    const QString tabela = temp.filePath(QStringLiteral("Producao_EdicaoAnais.cds"));
+    t.SaveToFile(tabela);
+    if (!QDir().mkpath(tablesFolder)) throw JetSqlError(QStringLiteral("Não foi possível criar ") + tablesFolder);
+    const QString copia = plat::withSlash(QDir(tablesFolder).absolutePath())
+        + NomePastaSessao(nome, QString::fromLatin1(kSampleCodCursoNorva), year) + QStringLiteral(".b1");
+    TtkvCompress::Compacta(copia, {tabela});
+    if (editions) *editions = rows;
+    return copia;
+}
+
 Summary createSyntheticCv(const QString& path, const Options& options)
 {
     const QString temp = path + QStringLiteral(".tmp");
@@ -460,6 +512,9 @@ Summary createSyntheticCv(const QString& path, const Options& options)
         summary = addSyntheticProductions(db, options);
         renameProfessor(db, options.professor);
         exec(db, QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        if (!options.tablesFolder.isEmpty())
+            summary.sessionBackup = writeSessionBackup(db, options.professor > 0 ? professorId(options.professor) : QString::fromLatin1(kSampleCvId),
+                                                       options.year, options.tablesFolder, &summary.editions);
     } catch (...) {
         sqlite3_close(db);
         QFile::remove(temp);

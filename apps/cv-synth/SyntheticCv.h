@@ -26,6 +26,8 @@ struct Options {
     QString year = QString::fromLatin1(kSampleYear);
     quint32 seed = 20030u;                // same seed, same database
     int professor = 0;                    // 0: the sample professor; n > 0: professor n (below)
+    // When set, a tables folder where the professor's session backup is also written (below).
+    QString tablesFolder;
 };
 
 // The identifier and name of synthetic professor n > 0: a CV of its own (identifier, name and
@@ -42,6 +44,8 @@ struct Summary {
     int trainings = 0;
     int functions = 0;          // activity functions created
     qint64 elapsedMs = 0;
+    QString sessionBackup;      // the backup written, when a tables folder was given
+    int editions = 0;           // proceedings edition rows in it
 };
 
 QString schemaSql();       // data/cv/schema.sql
@@ -58,8 +62,20 @@ Summary addSyntheticProductions(sqlite3* db, const Options& options);
 // table, name). Raises jetsql::JetSqlError.
 void renameProfessor(sqlite3* db, int n);
 
+// The answers the wizard's proceedings edition dialog would have stored for every paper in
+// event proceedings (kind 12...) of professor `cvId` in `db`: an edition and the proceedings
+// title, taken from the paper's own proceedings or event. They live in the session, not in
+// the CV, so without them the error check stops the export of such papers. Written as the
+// session backup the session start restores: `tablesFolder` + the session folder name for
+// the sample's programme and `year` + ".b1" (an existing backup is replaced). Returns its
+// path and sets `editions` to the number of rows. Raises jetsql::JetSqlError or
+// EtkvCompress.
+QString writeSessionBackup(sqlite3* db, const QString& cvId, const QString& year, const QString& tablesFolder,
+                           int* editions = nullptr);
+
 // Writes a new database file at `path` (an existing file is replaced): sample plus the
-// synthetic part, as professor `options.professor`.
+// synthetic part, as professor `options.professor`; with `options.tablesFolder`, the
+// professor's session backup too (writeSessionBackup).
 Summary createSyntheticCv(const QString& path, const Options& options);
 
 } // namespace synthcv

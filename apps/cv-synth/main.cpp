@@ -1,6 +1,8 @@
-// cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [-p professor] [output.db]
+// cv-synth [-n productions] [-s seed] [-a co-authors] [-y year] [-p professor] [-t tables] [output.db]
 // Writes the sample CV grown by synthetic productions of the sample professor (or of a
-// synthetic professor of its own, for batches of many CVs).
+// synthetic professor of its own, for batches of many CVs). With -t, also the professor's
+// session backup holding the proceedings editions the check asks for, so that the whole
+// export of the CV runs to the delivery file when the backup is in the module's tables folder.
 #include "cv-synth/SyntheticCv.h"
 #include "platform/Exceptions.h"
 
@@ -32,7 +34,13 @@ int main(int argc, char** argv)
                                  QStringLiteral("Número de um professor sintético (identificador e nome próprios, para lotes de "
                                                 "vários currículos); 0 é o professor do exemplo (padrão)."),
                                  QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({productions, coauthors, seed, year, professor});
+    QCommandLineOption tabelas({QStringLiteral("t"), QStringLiteral("tabelas")},
+                               QStringLiteral("Grava também nessa pasta de tabelas do módulo a cópia da sessão do professor "
+                                              "(nome da pasta da sessão + \".b1\") com a edição e o título dos anais de cada "
+                                              "trabalho em anais, como o assistente as guardaria; a sessão seguinte a recupera "
+                                              "e a verificação de erros passa."),
+                               QStringLiteral("pasta"));
+    parser.addOptions({productions, coauthors, seed, year, professor, tabelas});
     parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Banco a gravar (padrão cv_sintetico.db)."));
     parser.process(app);
 
@@ -50,6 +58,13 @@ int main(int argc, char** argv)
         err << "Parâmetros inválidos.\n";
         return 2;
     }
+    if (parser.isSet(tabelas)) {
+        options.tablesFolder = QDir::current().absoluteFilePath(parser.value(tabelas));
+        if (parser.value(tabelas).isEmpty()) {
+            err << "Parâmetros inválidos.\n";
+            return 2;
+        }
+    }
     const QStringList args = parser.positionalArguments();
     const QString path = QDir::current().absoluteFilePath(args.isEmpty() ? QStringLiteral("cv_sintetico.db") : args.first());
     try {
@@ -57,6 +72,8 @@ int main(int argc, char** argv)
         out << path << ": " << s.productions << " produções, " << s.coauthors << " coautores, "
             << s.authorships << " autorias, " << s.keywords << " palavras-chave, " << s.projects
             << " projetos em " << s.elapsedMs << " ms\n";
+        if (!s.sessionBackup.isEmpty())
+            out << s.sessionBackup << ": " << s.editions << " edições de anais\n";
     } catch (const std::exception& e) {
         err << plat::exceptionText(e) << '\n';
         return 1;

@@ -1,6 +1,7 @@
 // quorel-export on a private installation and a private copy of the sample CV: the sample
 // passes the check and its delivery file validates; without the professor's earlier answers
-// the check stops it; value errors leave no file and write the report; batches report each CV.
+// the check stops it; value errors leave no file and write the report; batches report each CV;
+// a synthetic CV with the session backup cv-synth writes for it exports whole.
 #include "components/utkvCompress.h"
 #include "export/XsdValidation.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <QDir>
@@ -124,6 +127,70 @@ TEST_F(QuorelExport, WithoutTheProfessorsAnswersTheCheckStopsTheFile)
     EXPECT_TRUE(html.contains(QString::fromUtf8("Marília Conceição D&#39;Ávila Prates"))
                 || html.contains(QString::fromUtf8("Marília Conceição D'Ávila Prates")))
         << html.left(600).toStdString();
+}
+
+// Rows of a count query on a CV database with one bound text parameter.
+static int conta(const QString& banco, const char* sql, const QString& parametro)
+{
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(banco.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray p = parametro.toUtf8();
+            sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+TEST_F(QuorelExport, ASyntheticCvWithItsSessionBackupExportsEveryProduction)
+{
+    // A synthetic professor of its own: without the proceedings editions of an earlier
+    // session the check stops it, as it stops a real CV.
+    const QString cv = dir.filePath("sintetico.db");
+    auto gera = [&](QStringList args) {
+        QProcess synth;
+        synth.start(testsupport::installRoot() + "/bin/cv-synth", args << "-n" << "300" << "-p" << "12" << cv);
+        EXPECT_TRUE(synth.waitForFinished(120000));
+        EXPECT_EQ(synth.exitCode(), 0) << synth.readAllStandardError().toStdString();
+        return QString::fromUtf8(synth.readAllStandardOutput());
+    };
+    gera({});
+    const QString xml = dir.filePath("sintetico.xml");
+    EXPECT_EQ(executa({"--db", cv, "--out", xml}), 3) << erros.toStdString();
+    EXPECT_TRUE(saida.contains("Erro 16: ")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Erro 17: ")) << saida.toStdString();
+    EXPECT_FALSE(QFile::exists(xml));
+
+    // With its session backup in the module's tables the whole run writes the file.
+    const QString relato = gera({"-t", modulo + "/Tabelas"});
+    const QString copia = modulo + "/Tabelas/DocenteP0012_31004016002P7_2003.b1";
+    EXPECT_TRUE(relato.contains(copia)) << relato.toStdString();
+    ASSERT_TRUE(QFile::exists(copia));
+    const QString resumo = dir.filePath("resumo.json");
+    ASSERT_EQ(executa({"--db", cv, "--out", xml, "--summary", resumo}), 0) << saida.toStdString() << erros.toStdString();
+    const QStringList problemas = xsd::validateDeliveryFile(xml);
+    EXPECT_TRUE(problemas.isEmpty()) << problemas.mid(0, 10).join("\n").toStdString();
+
+    // Every paper in proceedings of the base year is there, each with its edition.
+    const QString id = "9000000000000012";
+    const int anais = conta(cv, "SELECT count(*) FROM EN_PRODUCAO_CIENTIF_TECNOL WHERE NRO_ID_TARQ = ?1 "
+                                "AND substr(COD_TIPO_PRODUCAO, 1, 2) = '12' AND ANO_PRODUCAO = '2003'", id);
+    ASSERT_GT(anais, 5);
+    const QString conteudo = QString::fromLatin1(testsupport::readFile(xml));
+    EXPECT_EQ(conteudo.count("<trabalho_anais "), anais);
+    static const QRegularExpression edicao("<trabalho_anais [^>]*edicao_evento=\"[0-9]+\"");
+    EXPECT_EQ(conteudo.count(edicao), anais);
+    EXPECT_TRUE(conteudo.contains(QString::fromUtf8("Docente Sintético P0012")));
+    // And the productions of the run's summary are the file's: hundreds of them.
+    const QJsonObject r = QJsonDocument::fromJson(testsupport::readFile(resumo)).object();
+    EXPECT_EQ(r.value("codigo").toInt(), 0);
+    EXPECT_GT(r.value("bibliografica").toInt() + r.value("tecnica").toInt() + r.value("artistica").toInt(), 250)
+        << QJsonDocument(r).toJson().toStdString();
 }
 
 TEST_F(QuorelExport, ValueErrorsWriteTheReportAndNoFile)
