@@ -631,26 +631,61 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-// The comma-separated list is parsed once per statement (SQLite keeps it with the
-// constant argument), so the test is a set lookup per row.
+// The list of InList, parsed once per statement (SQLite keeps it with the constant argument).
+// Items written as SQLite writes an integer (an optional '-', no leading zero) are kept by
+// value, the others by their case-folded text: an integer column, the usual case (lists of
+// production numbers as long as the CV), is then tested without making a text per row, and
+// the answer is the one the texts would give.
+struct InListItems {
+    QSet<qint64> numbers;
+    QSet<QString> texts;
+};
+
+std::optional<qint64> canonicalInteger(QStringView t)
+{
+    const qsizetype sign = !t.isEmpty() && t[0] == u'-' ? 1 : 0;
+    const qsizetype digits = t.size() - sign;
+    if (digits <= 0 || digits > 19) return std::nullopt;
+    if (t[sign] == u'0' && (digits > 1 || sign)) return std::nullopt;   // "007", "-0"
+    for (qsizetype i = sign; i < t.size(); ++i)
+        if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+InListItems* parseInList(sqlite3_value* list)
+{
+    auto* items = new InListItems;
+    if (isNull(list)) return items;
+    const QString text = textOf(list);
+    for (QStringView item : QStringView(text).split(u',')) {
+        item = item.trimmed();
+        if (item.isEmpty()) continue;
+        if (const auto n = canonicalInteger(item)) items->numbers.insert(*n);
+        else items->texts.insert(item.toString().toCaseFolded());
+    }
+    return items;
+}
+
 void fnInList(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
-    const QString key = textOf(argv[0]).trimmed().toCaseFolded();
-    if (const auto* set = static_cast<const QSet<QString>*>(sqlite3_get_auxdata(ctx, 1))) {
-        sqlite3_result_int(ctx, set->contains(key) ? 1 : 0);
-        return;
+    auto* items = static_cast<InListItems*>(sqlite3_get_auxdata(ctx, 1));
+    const bool kept = items != nullptr;
+    if (!kept) items = parseInList(argv[1]);
+    bool found;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        found = items->numbers.contains(sqlite3_value_int64(argv[0]));
+    } else {
+        const QString key = textOf(argv[0]).trimmed().toCaseFolded();
+        const auto n = canonicalInteger(key);
+        found = n ? items->numbers.contains(*n) : items->texts.contains(key);
     }
-    auto* parsed = new QSet<QString>;
-    if (!isNull(argv[1])) {
-        for (const QString& item : textOf(argv[1]).split(u',')) {
-            const QString t = item.trimmed();
-            if (!t.isEmpty()) parsed->insert(t.toCaseFolded());
-        }
-    }
-    sqlite3_result_int(ctx, parsed->contains(key) ? 1 : 0);
+    sqlite3_result_int(ctx, found ? 1 : 0);
     // SQLite may free it at once when the list is not a constant of the statement.
-    sqlite3_set_auxdata(ctx, 1, parsed, [](void* p) { delete static_cast<QSet<QString>*>(p); });
+    if (!kept) sqlite3_set_auxdata(ctx, 1, items, [](void* p) { delete static_cast<InListItems*>(p); });
 }
 
 void fnJetLike(sqlite3_context* ctx, int, sqlite3_value** argv)

@@ -204,6 +204,20 @@ const FunctionCase kFunctionCases[] = {
     {"InList(3, '')", qlonglong(0)},
     {"InList(1, NULL)", qlonglong(0)},
     {"InList(NULL, '1')", Null{}},
+    // numbers and texts give the answer their texts give
+    {"InList('12', ' 1 , 12 ')", qlonglong(1)},
+    {"InList(' 12 ', '12')", qlonglong(1)},
+    {"InList(12, '012')", qlonglong(0)},
+    {"InList('012', '12')", qlonglong(0)},
+    {"InList('012', '012')", qlonglong(1)},
+    {"InList(-5, '3,-5')", qlonglong(1)},
+    {"InList(0, '-0')", qlonglong(0)},
+    {"InList(-0.0, '0')", qlonglong(1)},
+    {"InList(12.5, '12.5')", qlonglong(1)},
+    {"InList(9223372036854775807, '9223372036854775807')", qlonglong(1)},
+    {"InList(12, '99999999999999999999,12')", qlonglong(1)},
+    {"InList('99999999999999999999', '99999999999999999999')", qlonglong(1)},
+    {"InList(1, '1,,2')", qlonglong(1)},
     // LIKE with Jet's wildcards, ignoring case; % and _ are plain characters
     {"'000200000993' LIKE '0002*'", qlonglong(1)},
     {"'000300000995' LIKE '0002*'", qlonglong(0)},
@@ -222,6 +236,28 @@ const FunctionCase kFunctionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, JetFunctions, ::testing::ValuesIn(kFunctionCases));
+
+// The list is bound once and tested against every row of a column that holds numbers and
+// texts: the rows taken are those whose text is in the list, and a second run with another
+// list gives that list's rows.
+TEST(JetSql, InListOverTheRowsOfAStatement)
+{
+    Db d;
+    ASSERT_EQ(sqlite3_exec(d.db, "CREATE TABLE t (x); INSERT INTO t VALUES (1), (2), (12), ('12'), ('012'), ('ab'), (NULL), (-3), (2.0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Statement st(d.db, QStringLiteral("SELECT count(*) FROM t WHERE InList(x, :lista)"));
+    const std::vector<std::pair<QString, qlonglong>> casos = {
+        {QStringLiteral("12"), 2},  {QStringLiteral("2, AB"), 3}, {QStringLiteral("012,-3"), 2},
+        {QStringLiteral(""), 0},    {QStringLiteral("1,2,12,ab,-3,012"), 8},
+    };
+    for (const auto& [lista, esperado] : casos) {
+        st.reset();
+        st.bind(QStringLiteral("lista"), lista);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.value(0).toLongLong(), esperado) << lista.toStdString();
+    }
+}
 
 TEST(JetSql, PureFunctionsAreDeterministicAndClocksAreNot)
 {
