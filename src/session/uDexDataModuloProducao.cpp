@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 using namespace plat;
 
@@ -70,16 +71,26 @@ QVariantList colunaConsulta(const TDataSet& ds, const QString& campo)
     return out;
 }
 
-// Every row of an open dataset as field name (upper case) -> value.
-QHash<QString, QVariant> linhaAtual(const TDataSet& ds)
+// The field names of an open dataset in upper case, by field index.
+QStringList nomesMaiusculos(const TDataSet& ds)
 {
-    QHash<QString, QVariant> out;
-    for (int i = 0; i < ds.FieldCount(); ++i) {
-        const TField& f = ds.Fields(i);
-        out.insert(f.FieldName().toUpper(), f.AsVariant());
-    }
+    QStringList out;
+    out.reserve(ds.FieldCount());
+    for (int i = 0; i < ds.FieldCount(); ++i) out << ds.Fields(i).FieldName().toUpper();
     return out;
 }
+
+// The current row of an open dataset as field name (upper case) -> value; `nomes` from
+// nomesMaiusculos, made once for a walk over the rows.
+QHash<QString, QVariant> linhaAtual(const TDataSet& ds, const QStringList& nomes)
+{
+    QHash<QString, QVariant> out;
+    out.reserve(nomes.size());
+    for (int i = 0; i < ds.FieldCount(); ++i) out.insert(nomes[i], ds.Fields(i).AsVariant());
+    return out;
+}
+
+QHash<QString, QVariant> linhaAtual(const TDataSet& ds) { return linhaAtual(ds, nomesMaiusculos(ds)); }
 
 QString lista(const QList<int>& numeros)
 {
@@ -262,7 +273,14 @@ TSessaoReferencia TSessaoReferencia::Atual()
     s.professor = DadosSessao[sesNomeProfessor].toString();
     s.curso = DadosSessao[sesNomeCurso].toString();
     s.instituicao = DadosSessao[sesNomeInstituicao].toString();
-    s.citacao = [](const QString& nome) { return FormaCitacao(nome); };
+    // The professor is cited in every reference: each name is formed once per set of
+    // references, not once per production.
+    auto formadas = std::make_shared<QHash<QString, QString>>();
+    s.citacao = [formadas](const QString& nome) {
+        auto it = formadas->constFind(nome);
+        if (it == formadas->cend()) it = formadas->insert(nome, FormaCitacao(nome));
+        return *it;
+    };
     return s;
 }
 
@@ -1166,9 +1184,10 @@ void TdtmDexModuloProducao::MontaReferencias()
         auto& porProducao = detalhes[tabela];
         abreListaProducoes(dstProducoesExportadas, tabela, todas);
         const TField& seq = dstProducoesExportadas.FieldByName(kSeqProducao);
+        const QStringList nomes = nomesMaiusculos(dstProducoesExportadas);
         for (dstProducoesExportadas.First(); !dstProducoesExportadas.Eof(); dstProducoesExportadas.Next()) {
             const int s = seq.AsInteger();
-            if (!porProducao.contains(s)) porProducao.insert(s, linhaAtual(dstProducoesExportadas));
+            if (!porProducao.contains(s)) porProducao.insert(s, linhaAtual(dstProducoesExportadas, nomes));
         }
         dstProducoesExportadas.Close();
     }
