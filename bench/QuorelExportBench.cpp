@@ -1,0 +1,121 @@
+// The whole quorel-export run on a synthetic CV, as a coordinator starts it: the program from
+// the build's bin folder on a fresh copy of the CV and of the module's folder (so every run
+// starts a new session), to the delivery file, under /usr/bin/time -v. The time is the
+// process's wall time; counters: pico_MB (maximum resident set), us_por_producao (wall time
+// per production), saida (the exit status: 0 file written, 3 the check found errors) and
+// arquivo_MB (the delivery file, 0 when none). Sizes: 1,000, 10,000 and 30,000
+// productions of the base year (the production number is a 16-bit column). Build in Release.
+#include "cv-synth/SyntheticCv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QTemporaryDir& pastaDoRun()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// The synthetic CV of a size, built once per run.
+QString cvSintetico(int producoes)
+{
+    static std::map<int, QString> feitos;
+    auto it = feitos.find(producoes);
+    if (it != feitos.end()) return it->second;
+    const QString caminho = pastaDoRun().filePath(QStringLiteral("cv%1.db").arg(producoes));
+    synthcv::Options o;
+    o.productions = producoes;
+    synthcv::createSyntheticCv(caminho, o);
+    feitos.emplace(producoes, caminho);
+    return caminho;
+}
+
+void copiaArvore(const QString& de, const QString& para)
+{
+    QDir().mkpath(para);
+    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString destino = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
+        QDir().mkpath(QFileInfo(destino).path());
+        QFile::copy(f, destino);
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+void BM_QuorelExport(benchmark::State& state)
+{
+    const int producoes = int(state.range(0));
+    const QString modelo = cvSintetico(producoes);
+    for (auto _ : state) {
+        QTemporaryDir run;
+        const QString banco = run.filePath(QStringLiteral("cv.db"));
+        QFile::copy(modelo, banco);
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        const QString modulo = run.filePath(QStringLiteral("modulo"));
+        copiaArvore(QStringLiteral(DEX_MODULE_DIR), modulo);
+        const QString entrega = run.filePath(QStringLiteral("entrega.xml"));
+        QDir().mkpath(run.filePath(QStringLiteral("cfg")));
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VITRUM_SETTINGS_DIR"), run.filePath(QStringLiteral("cfg")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("/usr/bin/time"),
+                {QStringLiteral("-v"), QStringLiteral(DEX_BIN_DIR "/quorel-export"), QStringLiteral("--db"), banco,
+                 QStringLiteral("--out"), entrega, QStringLiteral("--module-dir"), modulo});
+        p.waitForFinished(600000);
+        const QString saida = QString::fromUtf8(p.readAllStandardError());
+        const auto rss = QRegularExpression(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)")).match(saida);
+        const auto relogio =
+            QRegularExpression(QStringLiteral("Elapsed \\(wall clock\\) time.*: (?:(\\d+):)?(\\d+)\\.(\\d+)")).match(saida);
+        // 0: the delivery file was written; 3: the check found errors (a CV as cv-synth makes it
+        // has works in proceedings whose edition only the wizard asks for), so the run ends
+        // after the check and the session's close. Anything else is a failure.
+        const int status = p.exitCode();
+        if ((status != 0 && status != 3) || !rss.hasMatch() || !relogio.hasMatch()) {
+            state.SkipWithError(("quorel-export failed: " + saida.right(400)).toUtf8().constData());
+            break;
+        }
+        const double segundos = relogio.captured(1).toDouble() * 60 + relogio.captured(2).toDouble()
+            + relogio.captured(3).toDouble() / std::pow(10.0, relogio.captured(3).size());
+        state.SetIterationTime(segundos);
+        state.counters["pico_MB"] = rss.captured(1).toDouble() / 1024.0;
+        state.counters["us_por_producao"] = 1e6 * segundos / producoes;
+        state.counters["saida"] = status;
+        state.counters["arquivo_MB"] = QFile::exists(entrega) ? double(QFileInfo(entrega).size()) / (1024.0 * 1024.0) : 0.0;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_QuorelExport)
+    ->ArgName("producoes")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
