@@ -2,7 +2,8 @@
 // the build's bin folder on a fresh copy of the CV and of the module's folder (so every run
 // starts a new session), to the delivery file, under /usr/bin/time -v. The time is the
 // process's wall time; counters: pico_MB (maximum resident set), us_por_producao (wall time
-// per production), saida (the exit status: 0 file written, 3 the check found errors) and
+// per production), cpu_ms (the process's user + system time: steadier than the wall time on a
+// shared machine), saida (the exit status: 0 file written, 3 the check found errors) and
 // arquivo_MB (the delivery file, 0 when none). Sizes: 1,000, 10,000 and 30,000
 // productions of the base year (the production number is a 16-bit column). Build in Release.
 #include "cv-synth/SyntheticCv.h"
@@ -90,11 +91,14 @@ void BM_QuorelExport(benchmark::State& state)
             state.SkipWithError(("quorel-export failed: " + saida.right(400)).toUtf8().constData());
             break;
         }
+        const auto usuario = QRegularExpression(QStringLiteral("User time \\(seconds\\): ([0-9.]+)")).match(saida);
+        const auto sistema = QRegularExpression(QStringLiteral("System time \\(seconds\\): ([0-9.]+)")).match(saida);
         const double segundos = relogio.captured(1).toDouble() * 60 + relogio.captured(2).toDouble()
             + relogio.captured(3).toDouble() / std::pow(10.0, relogio.captured(3).size());
         state.SetIterationTime(segundos);
         state.counters["pico_MB"] = rss.captured(1).toDouble() / 1024.0;
         state.counters["us_por_producao"] = 1e6 * segundos / producoes;
+        state.counters["cpu_ms"] = 1000.0 * (usuario.captured(1).toDouble() + sistema.captured(1).toDouble());
         state.counters["saida"] = status;
         state.counters["arquivo_MB"] = QFile::exists(entrega) ? double(QFileInfo(entrega).size()) / (1024.0 * 1024.0) : 0.0;
     }
