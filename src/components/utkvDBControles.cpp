@@ -1,23 +1,31 @@
 #include "components/utkvDBControles.h"
 
 #include "components/utkvDialogs.h"
-#include "platform/Application.h"
+#include "platform/Exceptions.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTextCursor>
 
 namespace {
 
-// Writes a value through the link; errors of the dataset (a refused value, a record that
-// cannot be edited) go to the application's standard error message.
+// Writes a value through the link; an error of the dataset (a refused value, a record that
+// cannot be edited) is shown as the application shows its errors, an abort (the dataset
+// already told the professor) silently. False when the value was not written.
 template <class F>
-void grava(F&& acao)
+bool grava(F&& acao)
 {
     try {
         acao();
+        return true;
+    } catch (const plat::EAbort&) {
+    } catch (const std::exception& e) {
+        MensagemDlg(plat::exceptionText(e), tmError, {bmOK}, 0);
     } catch (...) {
-        plat::Application::handleCurrentException();
+        MensagemDlg(plat::currentExceptionText(std::current_exception()), tmError, {bmOK}, 0);
     }
+    return false;
 }
 
 bool iguais(const QVariant& a, const QVariant& b)
@@ -26,6 +34,23 @@ bool iguais(const QVariant& a, const QVariant& b)
     if (!b.isValid() || b.isNull()) return false;
     return a.toString() == b.toString();
 }
+
+// Keys of the CV compare as its database does: letter case aside.
+bool mesmaChave(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || a.isNull()) return !b.isValid() || b.isNull();
+    if (!b.isValid() || b.isNull()) return false;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+// Clears the flag when the scope ends, also when an error passes.
+struct Marca {
+    bool& m;
+    explicit Marca(bool& f) : m(f) { m = true; }
+    ~Marca() { m = false; }
+    Marca(const Marca&) = delete;
+    Marca& operator=(const Marca&) = delete;
+};
 
 } // namespace
 
@@ -52,20 +77,49 @@ TtkvDBEdit::TtkvDBEdit(QWidget* parent) : QLineEdit(parent)
     m_link.aoGravar = [this] {
         if (isModified()) Grava();
     };
+    connect(this, &QLineEdit::textEdited, this, [this] { digitado(); });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (isModified() && !isReadOnly()) grava([this] { Grava(); });
+        if (isModified() && !isReadOnly()) {
+            if (!grava([this] { Grava(); })) mostra();
+        }
     });
+}
+
+void TtkvDBEdit::digitado()
+{
+    if (m_mostrando || isReadOnly()) return;
+    setModified(true);
+    if (m_link.Editing()) return;
+    // The record goes into edit with the first key; its echoes must not replace the typing.
+    const QString digitando = text();
+    const int cursor = cursorPosition();
+    bool editando = false;
+    {
+        Marca m(m_mostrando);
+        editando = grava([this] { m_link.CampoParaGravar(); }) && m_link.Editing();
+    }
+    if (!editando && m_link.Campo()) {
+        // The record cannot be changed: it shows its value again.
+        mostra();
+        return;
+    }
+    if (text() != digitando) {
+        setText(digitando);
+        setCursorPosition(cursor);
+        setModified(true);
+    }
 }
 
 void TtkvDBEdit::mostra()
 {
     if (m_mostrando) return;
-    m_mostrando = true;
+    Marca m(m_mostrando);
     const plat::TField* f = m_link.Campo();
     const QVariant v = f ? f->AsVariant() : QVariant();
-    setText(Texto ? Texto(v) : (f ? f->DisplayText() : QString()));
+    setMaxLength(!Texto && f && f->Size() > 0 ? f->Size() : 32767);
+    const QString texto = Texto ? Texto(v) : (f ? f->DisplayText() : QString());
+    if (texto != text()) setText(texto);
     setModified(false);
-    m_mostrando = false;
 }
 
 void TtkvDBEdit::Grava()
@@ -77,11 +131,7 @@ void TtkvDBEdit::Grava()
         setModified(false);
         return;
     }
-    m_mostrando = true;
-    struct Fim {
-        bool& m;
-        ~Fim() { m = false; }
-    } fim{m_mostrando};
+    Marca m(m_mostrando);
     plat::TField* f = m_link.CampoParaGravar();
     if (!f) return;
     if (novo.isEmpty()) f->Clear();
@@ -181,11 +231,7 @@ void TtkvDBSpinEdit::Grava()
         }
         }
     }
-    m_mostrando = true;
-    struct Fim {
-        bool& m;
-        ~Fim() { m = false; }
-    } fim{m_mostrando};
+    Marca m(m_mostrando);
     plat::TField* f = m_link.CampoParaGravar();
     if (!f) return;
     const QVariant novo = ano ? QVariant(*ano) : QVariant();
@@ -199,10 +245,9 @@ void TtkvDBSpinEdit::Grava()
 void TtkvDBSpinEdit::mostra()
 {
     if (m_mostrando) return;
-    m_mostrando = true;
+    Marca m(m_mostrando);
     const plat::TField* f = m_link.Campo();
     lineEdit()->setText(f ? f->AsString() : QString());
-    m_mostrando = false;
 }
 
 void TtkvDBSpinEdit::stepBy(int passos)
@@ -245,60 +290,162 @@ void TtkvDBSpinEdit::focusOutEvent(QFocusEvent* e)
 TtkvDBLookupComboBox::TtkvDBLookupComboBox(QWidget* parent) : QComboBox(parent)
 {
     m_link.aoMudar = [this] { mostra(); };
+    setEditable(false);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (m_mostrando) return;
-        const QVariant chave = itemData(i);
-        grava([this, &chave] {
-            plat::TField* f = m_link.CampoParaGravar();
-            if (!f || iguais(f->AsVariant(), chave)) return;
-            f->SetAsVariant(chave);
-        });
+        if (m_mostrando || i < 0) return;
+        grava(itemData(i));
         mostra();
     });
 }
 
-void TtkvDBLookupComboBox::SetListSource(plat::TDataSet* lista, const QString& campoChave, const QString& campoLista)
+bool TtkvDBLookupComboBox::grava(const QVariant& chave)
+{
+    return ::grava([this, &chave] {
+        const plat::TField* atual = m_link.Campo();
+        if (atual && mesmaChave(atual->AsVariant(), chave)) return;
+        plat::TField* f = m_link.CampoParaGravar();
+        if (!f) throw plat::EAbort(QString());
+        f->SetAsVariant(chave);
+    });
+}
+
+void TtkvDBLookupComboBox::SetListSource(plat::TDataSet* lista, const QString& campoChave, const QString& camposLista)
 {
     m_lista = lista;
     m_chave = campoChave;
-    m_listaCampo = campoLista;
+    m_camposLista = camposLista.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     RecarregaLista();
 }
 
 void TtkvDBLookupComboBox::RecarregaLista()
 {
-    m_mostrando = true;
-    clear();
-    if (m_lista && m_lista->Active()) {
-        const plat::TBookmark marca = m_lista->GetBookmark();
-        for (m_lista->First(); !m_lista->Eof(); m_lista->Next())
-            addItem(m_lista->FieldByName(m_listaCampo).AsString(), m_lista->FieldByName(m_chave).AsVariant());
-        try {
-            m_lista->GotoBookmark(marca);
-        } catch (...) {
+    {
+        Marca m(m_mostrando);
+        const QSignalBlocker b(this);
+        clear();
+        if (m_lista && m_lista->Active()) {
+            const plat::TField* chave = m_lista->FindField(m_chave);
+            std::vector<int> mostrados;
+            for (const QString& c : m_camposLista)
+                if (const plat::TField* f = m_lista->FindField(c)) mostrados.push_back(f->Index());
+            if (chave) {
+                const int n = m_lista->ViewRowCount();
+                for (int r = 0; r < n; ++r) {
+                    QStringList partes;
+                    for (int c : mostrados) partes << m_lista->ViewValue(r, c).toString().trimmed();
+                    addItem(partes.join(QStringLiteral(" - ")), m_lista->ViewValue(r, chave->Index()));
+                }
+            }
         }
     }
-    m_mostrando = false;
     mostra();
+}
+
+int TtkvDBLookupComboBox::ItemDaChave(const QVariant& chave) const
+{
+    if (!chave.isValid() || chave.isNull()) return -1;
+    for (int i = 0; i < count(); ++i)
+        if (mesmaChave(itemData(i), chave)) return i;
+    return -1;
+}
+
+QVariant TtkvDBLookupComboBox::Chave() const
+{
+    const plat::TField* f = m_link.Campo();
+    return f && !f->IsNull() ? f->AsVariant() : QVariant();
+}
+
+bool TtkvDBLookupComboBox::Escolhe(const QVariant& chave)
+{
+    const int i = ItemDaChave(chave);
+    if (i < 0) return false;
+    const bool ok = grava(itemData(i));
+    mostra();
+    return ok;
 }
 
 void TtkvDBLookupComboBox::mostra()
 {
     if (m_mostrando) return;
-    m_mostrando = true;
     if (count() == 0 && m_lista && m_lista->Active() && !m_lista->IsEmpty()) {
-        m_mostrando = false;
         RecarregaLista();
         return;
     }
+    Marca m(m_mostrando);
+    const QSignalBlocker b(this);
+    setCurrentIndex(ItemDaChave(Chave()));
+}
+
+void TtkvDBLookupComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (AoFechar) AoFechar();
+}
+
+void TtkvDBLookupComboBox::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    // Opening the list moves the focus into it: that is no leaving.
+    if (e->reason() == Qt::PopupFocusReason) return;
+    if (AoFechar && m_link.Campo()) AoFechar();
+}
+
+// ---- TtkvDBMemo ---------------------------------------------------------------------------
+
+TtkvDBMemo::TtkvDBMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    m_link.aoMudar = [this] { mostra(); };
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { mudou(); });
+}
+
+void TtkvDBMemo::mostra()
+{
+    if (m_mostrando) return;
     const plat::TField* f = m_link.Campo();
-    int indice = -1;
-    if (f && !f->IsNull())
-        for (int i = 0; i < count(); ++i)
-            if (iguais(itemData(i), f->AsVariant())) {
-                indice = i;
-                break;
-            }
-    setCurrentIndex(indice);
-    m_mostrando = false;
+    // Stored line breaks are "\r\n"; the memo shows them as plain breaks.
+    QString texto = f ? f->AsString() : QString();
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setReadOnly(!f);
+    if (texto == toPlainText()) return;
+    Marca m(m_mostrando);
+    const QSignalBlocker b(this);
+    setPlainText(texto);
+}
+
+void TtkvDBMemo::mudou()
+{
+    if (m_mostrando || isReadOnly()) return;
+    const plat::TField* f = m_link.Campo();
+    if (!f) return;
+    // The typing limit counts the stored form (a break is two characters).
+    const int limite = Maximo > 0 ? Maximo : f->Size();
+    QString guardado = toPlainText();
+    guardado.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (limite > 0 && guardado.size() > limite) {
+        guardado.truncate(limite);
+        if (guardado.endsWith(QLatin1Char('\r'))) guardado.chop(1);
+        QString mostrado = guardado;
+        mostrado.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        Marca m(m_mostrando);
+        const QSignalBlocker b(this);
+        setPlainText(mostrado);
+        QTextCursor c = textCursor();
+        c.movePosition(QTextCursor::End);
+        setTextCursor(c);
+    }
+    bool ok = false;
+    {
+        Marca m(m_mostrando);
+        ok = grava([this, &guardado] {
+            plat::TField* campo = m_link.CampoParaGravar();
+            if (!campo) throw plat::EAbort(QString());
+            if (campo->AsString() == guardado) return;
+            if (guardado.isEmpty()) campo->Clear();
+            else campo->SetAsString(guardado);
+        });
+    }
+    if (!ok) mostra();
 }

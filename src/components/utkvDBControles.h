@@ -7,8 +7,9 @@
 //   TtkvDBCheckBox        a check box for a field holding ValorMarcado / ValorDesmarcado
 //   TtkvDBSpinEdit        the year field: limits, the base year's century rule, what a value
 //                         outside the limits does; its spin buttons show only while focused
-//   TtkvDBLookupComboBox  a drop-down list of a list dataset's rows (ListField shown) that
-//                         stores the chosen row's KeyField
+//   TtkvDBLookupComboBox  a drop-down list of a list dataset's rows (the list fields shown
+//                         side by side) that stores the chosen row's key field
+//   TtkvDBMemo            a memo with a typing limit; stored line breaks are "\r\n"
 //
 //   auto* e = new TtkvDBEdit(pagina);
 //   e->setObjectName("edtNome");
@@ -16,14 +17,25 @@
 //   e->SetDataField("NME_RH");
 //   e->setReadOnly(true);
 //
-// The value is written when the control is left (editing finished), when a check box or list
-// item is chosen, and when the dataset asks its controls for pending edits before a post.
+//   TtkvDBLookupComboBox uf(painel);
+//   uf.SetDataSource(&dsrOutraAtuacao);
+//   uf.SetDataField("Cod_UF");
+//   uf.SetListSource(&dstUF, "SGL_UF", "SGL_UF;DSC_UF");   // shows "DF - DISTRITO FEDERAL"
+//   uf.AoFechar = [&] { ... };       // the list closed up, or the control lost the focus
+//
+// Typing into an edit puts the record into edit state at once (the dataset shows it is being
+// changed); the text is written when the control is left (editing finished) and when the
+// dataset asks its controls for pending edits before a post. A check box or list item is
+// written when chosen, a memo as it is typed. A value the dataset refuses is shown to the
+// professor (an abort silently) and the control shows the field again. Nothing is written
+// while the dataset is closed.
 #include "platform/DataSet.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QVariant>
 
@@ -72,13 +84,15 @@ public:
     void SetDataField(const QString& campo) { m_link.campo = campo; mostra(); }
     QString DataField() const { return m_link.campo; }
     plat::TField* Field() const { return m_link.Campo(); }
-    // The text shown for a value (read-only lookups: a code shown as its name).
+    // The text shown for a value (read-only lookups: a code shown as its name). Without it
+    // the typing is limited to the field's size.
     std::function<QString(const QVariant& valor)> Texto;
     // Writes the text into the field now (editing finished).
     void Grava();
     void mostra();
 
 private:
+    void digitado();
     TtkvLigacaoCampo m_link;
     bool m_mostrando = false;
 };
@@ -150,15 +164,52 @@ public:
     void SetDataSource(plat::TDataSource* fonte) { m_link.SetDataSource(fonte); mostra(); }
     void SetDataField(const QString& campo) { m_link.campo = campo; mostra(); }
     QString DataField() const { return m_link.campo; }
-    // The list: its rows are read once per call (and again when the list changes size).
-    void SetListSource(plat::TDataSet* lista, const QString& campoChave, const QString& campoLista);
+    // The list: the key field is stored, the list fields ("SGL_UF;DSC_UF") are shown joined by
+    // " - ". Its rows are read once per call (and again when the list was empty), through the
+    // rows the list shows, without moving its cursor.
+    void SetListSource(plat::TDataSet* lista, const QString& campoChave, const QString& camposLista);
     void RecarregaLista();
+    // The key of the item shown; the key the record holds (invalid when none).
     QVariant KeyValue() const { return currentData(); }
+    QVariant Chave() const;
+    QString TextoMostrado() const { return currentText(); }
+    // The item of a key; keys compare as the CV's database does, letter case aside.
+    int ItemDaChave(const QVariant& chave) const;
+    // Chooses an item by its key as the professor would: the record goes into edit and the
+    // key is stored; false when the key is not in the list or the field refused it.
+    bool Escolhe(const QVariant& chave);
+    void mostra();
+
+    // The list closed up, or the control lost the focus (not to its own list).
+    std::function<void()> AoFechar;
+    void hidePopup() override;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool grava(const QVariant& chave);
+    TtkvLigacaoCampo m_link;
+    plat::TDataSet* m_lista = nullptr;
+    QString m_chave;
+    QStringList m_camposLista;
+    bool m_mostrando = false;
+};
+
+// A memo bound to a text field, written as it is typed. At most Maximo characters of the
+// stored form are typed (a line break counts two); 0: the field's size.
+class TtkvDBMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TtkvDBMemo(QWidget* parent = nullptr);
+    void SetDataSource(plat::TDataSource* fonte) { m_link.SetDataSource(fonte); mostra(); }
+    void SetDataField(const QString& campo) { m_link.campo = campo; mostra(); }
+    QString DataField() const { return m_link.campo; }
+    int Maximo = 0;
     void mostra();
 
 private:
+    void mudou();
     TtkvLigacaoCampo m_link;
-    plat::TDataSet* m_lista = nullptr;
-    QString m_chave, m_listaCampo;
     bool m_mostrando = false;
 };

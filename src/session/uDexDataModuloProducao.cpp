@@ -20,6 +20,13 @@ using namespace plat;
 
 TdtmDexModuloProducao* dtmDexModuloProducao = nullptr;
 
+TdtmDexModuloProducao& ModuloProducao(TdtmDexModuloProducao* dado)
+{
+    if (dado) return *dado;
+    if (!dtmDexModuloProducao) throw plat::Exception(QStringLiteral("O módulo de produção não foi criado."));
+    return *dtmDexModuloProducao;
+}
+
 namespace {
 
 const QString kUnidade = QStringLiteral("uDexDataModuloProducao");

@@ -241,3 +241,5 @@ private:
 
 // The module-wide instance, set by the session that owns it (TModulosSessao) while it lives.
 extern TdtmDexModuloProducao* dtmDexModuloProducao;
+// The module a window was given, else the module-wide one; an error when there is neither.
+TdtmDexModuloProducao& ModuloProducao(TdtmDexModuloProducao* dado);

@@ -6,7 +6,7 @@
 #include "platform/FileOps.h"
 #include "session/uDexDataModuloProducao.h"
 #include "store/uDexArmazem.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,13 +21,6 @@ using namespace plat;
 
 namespace {
 
-TdtmDexModuloProducao& moduloProducao(TdtmDexModuloProducao* p)
-{
-    if (p) return *p;
-    if (!dtmDexModuloProducao) throw Exception(QStringLiteral("O módulo de produção não foi criado."));
-    return *dtmDexModuloProducao;
-}
-
 bool editando(const TDataSet& t) { return t.State() == dsEdit || t.State() == dsInsert; }
 
 } // namespace
@@ -36,7 +29,7 @@ QString TfDexEdicaoEvento::Legenda() { return QStringLiteral("Confirme a Ediçã
 QString TfDexEdicaoEvento::NomeArquivo() { return QStringLiteral("Producao_EdicaoAnais"); }
 
 TfDexEdicaoEvento::TfDexEdicaoEvento(QWidget* parent, TdtmDexModuloProducao* producao)
-    : TfTelarAppEdicao(parent), m_producao(moduloProducao(producao))
+    : TfTelarAppEdicao(parent), m_producao(ModuloProducao(producao))
 {
     DefineNomeClasse(QStringLiteral("TfDexEdicaoEvento"));
     setWindowTitle(Legenda());
@@ -71,12 +64,12 @@ TfDexEdicaoEvento::TfDexEdicaoEvento(QWidget* parent, TdtmDexModuloProducao* pro
     auto* g = new QGridLayout(grpAnais);
     auto* lblEdicao = new QLabel(QStringLiteral("&Edição / Número dos Anais"), grpAnais);
     lblEdicao->setObjectName(QStringLiteral("lblEdicaoEvento"));
-    edtEdicaoEvento = new TDexEditDados(grpAnais);
+    edtEdicaoEvento = new TtkvDBEdit(grpAnais);
     edtEdicaoEvento->setObjectName(QStringLiteral("edtEdicaoEvento"));
     lblEdicao->setBuddy(edtEdicaoEvento);
     auto* lblTitulo = new QLabel(QStringLiteral("&Titulo dos Anais"), grpAnais);
     lblTitulo->setObjectName(QStringLiteral("lblTituloAnais"));
-    edtTituloAnais = new TDexEditDados(grpAnais);
+    edtTituloAnais = new TtkvDBEdit(grpAnais);
     edtTituloAnais->setObjectName(QStringLiteral("edtTituloAnais"));
     edtTituloAnais->setReadOnly(true);
     edtTituloAnais->setEnabled(false);
@@ -94,8 +87,10 @@ TfDexEdicaoEvento::TfDexEdicaoEvento(QWidget* parent, TdtmDexModuloProducao* pro
     if (!CarregaTabela(t, NomeArquivo(), mbSessao, false)) m_producao.CriaTabelaEdicaoEvento();
     if (!t.Active()) t.Open();
     dsrEdicaoEvento.SetDataSet(&t);
-    edtEdicaoEvento->SetCampo(&dsrEdicaoEvento, QStringLiteral("EDICAO_ANAIS"));
-    edtTituloAnais->SetCampo(&dsrEdicaoEvento, QStringLiteral("TITULO_ANAIS"));
+    edtEdicaoEvento->SetDataSource(&dsrEdicaoEvento);
+    edtEdicaoEvento->SetDataField(QStringLiteral("EDICAO_ANAIS"));
+    edtTituloAnais->SetDataSource(&dsrEdicaoEvento);
+    edtTituloAnais->SetDataField(QStringLiteral("TITULO_ANAIS"));
 }
 
 TfDexEdicaoEvento::~TfDexEdicaoEvento()

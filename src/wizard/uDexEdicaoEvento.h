@@ -19,7 +19,7 @@
 class QGroupBox;
 class QLabel;
 class QTextEdit;
-class TDexEditDados;
+class TtkvDBEdit;
 class TdtmDexModuloProducao;
 
 class TfDexEdicaoEvento : public TfTelarAppEdicao {
@@ -34,8 +34,8 @@ public:
     QLabel* IdiomaPais = nullptr;
     QTextEdit* redTextoProducao = nullptr;
     QGroupBox* grpAnais = nullptr;
-    TDexEditDados* edtEdicaoEvento = nullptr;
-    TDexEditDados* edtTituloAnais = nullptr;
+    TtkvDBEdit* edtEdicaoEvento = nullptr;
+    TtkvDBEdit* edtTituloAnais = nullptr;
     plat::TDataSource dsrEdicaoEvento;
 
     static QString Legenda();   // "Confirme a Edição e Título dos Anais"

@@ -11,7 +11,7 @@
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexModulosSessao.h"
 #include "store/uDexDataModuloClones.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -90,26 +90,26 @@ TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : TDexQuadroAssistente(p
     pnlOutrasAtuacoes->setFrameShape(QFrame::StyledPanel);
     auto* g = new QGridLayout(pnlOutrasAtuacoes);
     g->addWidget(rotulo(pnlOutrasAtuacoes, "lblEntidade", QStringLiteral("Entidade")), 0, 0);
-    edtEntidade = new TDexComboDados(pnlOutrasAtuacoes);
+    edtEntidade = new TtkvDBLookupComboBox(pnlOutrasAtuacoes);
     edtEntidade->setObjectName(QStringLiteral("edtEntidade"));
     g->addWidget(edtEntidade, 0, 1, 1, 3);
     g->addWidget(rotulo(pnlOutrasAtuacoes, "lblAtividade", QStringLiteral("Atividade")), 1, 0);
-    edtAtividade = new TDexComboDados(pnlOutrasAtuacoes);
+    edtAtividade = new TtkvDBLookupComboBox(pnlOutrasAtuacoes);
     edtAtividade->setObjectName(QStringLiteral("edtAtividade"));
     g->addWidget(edtAtividade, 1, 1, 1, 3);
     g->addWidget(rotulo(pnlOutrasAtuacoes, "lblPais", QStringLiteral("País")), 2, 0);
-    lucPaisOutra = new TDexComboDados(pnlOutrasAtuacoes);
+    lucPaisOutra = new TtkvDBLookupComboBox(pnlOutrasAtuacoes);
     lucPaisOutra->setObjectName(QStringLiteral("lucPaisOutra"));
     g->addWidget(lucPaisOutra, 2, 1);
     lblUF = rotulo(pnlOutrasAtuacoes, "lblUF", QStringLiteral("UF"));
     g->addWidget(lblUF, 2, 2);
-    edtUF = new TDexComboDados(pnlOutrasAtuacoes);
+    edtUF = new TtkvDBLookupComboBox(pnlOutrasAtuacoes);
     edtUF->setObjectName(QStringLiteral("edtUF"));
     g->addWidget(edtUF, 2, 3);
     g->addWidget(rotulo(pnlOutrasAtuacoes, "lblComentario", QStringLiteral("Comentário")), 3, 0);
-    edtInstituicaoOutra = new TDexMemoDados(pnlOutrasAtuacoes);
+    edtInstituicaoOutra = new TtkvDBMemo(pnlOutrasAtuacoes);
     edtInstituicaoOutra->setObjectName(QStringLiteral("edtInstituicaoOutra"));
-    edtInstituicaoOutra->SetMaximo(60);
+    edtInstituicaoOutra->Maximo = 60;
     edtInstituicaoOutra->setFixedHeight(48);
     g->addWidget(edtInstituicaoOutra, 3, 1, 1, 3);
 
@@ -143,11 +143,16 @@ TfraOutrasAtuacoes::TfraOutrasAtuacoes(QWidget* parent) : TDexQuadroAssistente(p
     g->setRowStretch(4, 1);
 
     lucPaisOutra->AoFechar = [this] { TrataErros([this] { PaisEscolhido(); }); };
-    edtInstituicaoOutra->SetCampo(&dsrCloneOutraAtuacao, kComentario);
-    edtEntidade->SetCampo(&dsrCloneOutraAtuacao, QStringLiteral("IdLocal_Atividade"));
-    edtAtividade->SetCampo(&dsrCloneOutraAtuacao, QStringLiteral("IdTipo_Atividade"));
-    lucPaisOutra->SetCampo(&dsrCloneOutraAtuacao, QStringLiteral("Sgl_Pais"));
-    edtUF->SetCampo(&dsrCloneOutraAtuacao, QStringLiteral("Cod_UF"));
+    edtInstituicaoOutra->SetDataSource(&dsrCloneOutraAtuacao);
+    edtInstituicaoOutra->SetDataField(kComentario);
+    edtEntidade->SetDataSource(&dsrCloneOutraAtuacao);
+    edtEntidade->SetDataField(QStringLiteral("IdLocal_Atividade"));
+    edtAtividade->SetDataSource(&dsrCloneOutraAtuacao);
+    edtAtividade->SetDataField(QStringLiteral("IdTipo_Atividade"));
+    lucPaisOutra->SetDataSource(&dsrCloneOutraAtuacao);
+    lucPaisOutra->SetDataField(QStringLiteral("Sgl_Pais"));
+    edtUF->SetDataSource(&dsrCloneOutraAtuacao);
+    edtUF->SetDataField(QStringLiteral("Cod_UF"));
 
     splOutrasAtuacoes->setStretchFactor(0, 1);
     pnlOutrasAtuacoes->setVisible(false);
@@ -185,10 +190,10 @@ void TfraOutrasAtuacoes::PreparaExibicao(TModulosSessao& sessao)
         if (!t->Active()) t->Open();
     dsrOutraAtuacao.SetDataSet(&c.cdsOutraAtuacao);
     dsrCloneOutraAtuacao.SetDataSet(&c.cdsCloneOutraAtuacao);
-    edtEntidade->SetLista(&c.cdsLocalAtividade, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-    edtAtividade->SetLista(&c.cdsNaturezaAtividade, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-    lucPaisOutra->SetLista(&m_pesquisador->dstPais2, QStringLiteral("SGL_PAIS"), QStringLiteral("DSC_ABREV"));
-    edtUF->SetLista(&m_pesquisador->dstUF, QStringLiteral("SGL_UF"), QStringLiteral("SGL_UF;DSC_UF"));
+    edtEntidade->SetListSource(&c.cdsLocalAtividade, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+    edtAtividade->SetListSource(&c.cdsNaturezaAtividade, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+    lucPaisOutra->SetListSource(&m_pesquisador->dstPais2, QStringLiteral("SGL_PAIS"), QStringLiteral("DSC_ABREV"));
+    edtUF->SetListSource(&m_pesquisador->dstUF, QStringLiteral("SGL_UF"), QStringLiteral("SGL_UF;DSC_UF"));
     btnInstituicaoOutraAtuacao->setObjDatabase(&sessao.Banco());
     btnInstituicaoOutraAtuacao->DefineIdentificador(DadosSessao[sesIdCV].toString());
     mostraPainel(false);

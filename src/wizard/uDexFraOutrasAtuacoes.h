@@ -26,8 +26,8 @@
 
 class QLabel;
 class QSplitter;
-class TDexComboDados;
-class TDexMemoDados;
+class TtkvDBLookupComboBox;
+class TtkvDBMemo;
 class TModulosSessao;
 class TtkvDBGrid;
 class TtkvDBGridCaption;
@@ -55,12 +55,12 @@ public:
     QSplitter* splOutrasAtuacoes = nullptr;
     QFrame* pnlOutrasAtuacoes = nullptr;
     QFrame* pnlPrelo = nullptr;           // the notice below the page
-    TDexComboDados* edtEntidade = nullptr;
-    TDexComboDados* edtAtividade = nullptr;
-    TDexComboDados* lucPaisOutra = nullptr;
+    TtkvDBLookupComboBox* edtEntidade = nullptr;
+    TtkvDBLookupComboBox* edtAtividade = nullptr;
+    TtkvDBLookupComboBox* lucPaisOutra = nullptr;
     QLabel* lblUF = nullptr;
-    TDexComboDados* edtUF = nullptr;
-    TDexMemoDados* edtInstituicaoOutra = nullptr;
+    TtkvDBLookupComboBox* edtUF = nullptr;
+    TtkvDBMemo* edtInstituicaoOutra = nullptr;
     TtkvButton* btnPostOutraAtuacao = nullptr;
     TtkvButton* btnCancelOutraAtuacao = nullptr;
     TtkvInstituicao* btnInstituicaoOutraAtuacao = nullptr;

@@ -17,13 +17,6 @@ using namespace plat;
 
 namespace {
 
-TdtmDexModuloProducao& moduloProducao(TdtmDexModuloProducao* p)
-{
-    if (p) return *p;
-    if (!dtmDexModuloProducao) throw Exception(QStringLiteral("O módulo de produção não foi criado."));
-    return *dtmDexModuloProducao;
-}
-
 const QString kEscolha = QStringLiteral("Escolha");
 
 } // namespace
@@ -33,7 +26,7 @@ QString TfDexGridProducaoCeT::PromptPadrao() { return QStringLiteral("Selecione 
 
 TfDexGridProducaoCeT::TfDexGridProducaoCeT(QWidget* parent, TdtmDexModuloProducao* producao,
                                            TdtmDexModuloProjeto* projeto)
-    : TfTelarAppEdicao(parent), m_producao(moduloProducao(producao)), m_projeto(projeto ? projeto : dtmDexModuloProjeto)
+    : TfTelarAppEdicao(parent), m_producao(ModuloProducao(producao)), m_projeto(projeto ? projeto : dtmDexModuloProjeto)
 {
     DefineNomeClasse(QStringLiteral("TfDexGridProducaoCeT"));
     setWindowTitle(Legenda());

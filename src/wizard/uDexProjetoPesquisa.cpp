@@ -11,7 +11,7 @@
 #include "session/uDexDataModuloProducao.h"
 #include "session/uDexDataModuloProjeto.h"
 #include "store/uDexDataModuloClones.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 #include "wizard/uDexGridProducaoCeT.h"
 #include "wizard/uvitProjetoEquipe.h"
 
@@ -135,20 +135,23 @@ void TfDexProjetoPesquisa::criaIdentificacao()
     grpProjeto = new QGroupBox(QStringLiteral("Projeto"), tbsInicio);
     grpProjeto->setObjectName(QStringLiteral("grpProjeto"));
     auto* g = new QGridLayout(grpProjeto);
-    edtNomeProjeto = new TDexEditDados(grpProjeto);
+    edtNomeProjeto = new TtkvDBEdit(grpProjeto);
     edtNomeProjeto->setObjectName(QStringLiteral("edtNomeProjeto"));
-    edtNomeProjeto->SetCampo(&dsrProjeto, QStringLiteral("TXT_NOME_PROJETO"));
+    edtNomeProjeto->SetDataSource(&dsrProjeto);
+    edtNomeProjeto->SetDataField(QStringLiteral("TXT_NOME_PROJETO"));
     connect(edtNomeProjeto, &QLineEdit::editingFinished, this, [this] { atualizaCabecalho(); });
-    edtSituacao = new TDexComboDados(grpProjeto);
+    edtSituacao = new TtkvDBLookupComboBox(grpProjeto);
     edtSituacao->setObjectName(QStringLiteral("edtSituacao"));
-    edtNatureza = new TDexComboDados(grpProjeto);
+    edtNatureza = new TtkvDBLookupComboBox(grpProjeto);
     edtNatureza->setObjectName(QStringLiteral("edtNatureza"));
     if (TdtmDexModuloCDS_Clones* cl = dtmDexModuloCDS_Clones) {
-        edtSituacao->SetLista(&cl->cdsSituacaoProjeto, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-        edtNatureza->SetLista(&cl->cdsNaturezaProjeto, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+        edtSituacao->SetListSource(&cl->cdsSituacaoProjeto, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+        edtNatureza->SetListSource(&cl->cdsNaturezaProjeto, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
     }
-    edtSituacao->SetCampo(&dsrProjeto, QStringLiteral("TPO_SITUACAO"));
-    edtNatureza->SetCampo(&dsrProjeto, QStringLiteral("TPO_NATUREZA"));
+    edtSituacao->SetDataSource(&dsrProjeto);
+    edtSituacao->SetDataField(QStringLiteral("TPO_SITUACAO"));
+    edtNatureza->SetDataSource(&dsrProjeto);
+    edtNatureza->SetDataField(QStringLiteral("TPO_NATUREZA"));
     edtPrograma = new QLineEdit(grpProjeto);
     edtPrograma->setObjectName(QStringLiteral("edtPrograma"));
     edtPrograma->setReadOnly(true);
@@ -179,16 +182,17 @@ void TfDexProjetoPesquisa::criaIdentificacao()
                                                           {"Mestrado acadêmico", "NRO_MESTRADO_ACAD"},
                                                           {"Mestrado profissionalizante", "NRO_MESTRADO_PROFIS"},
                                                           {"Doutorado", "NRO_DOUTORADO"}};
-    TDexEditDados** campos[] = {&edtGraduacao, &edtEspecializacao, &edtMestradoAcademico, &edtMestradoProfissionalizante,
-                                &edtDoutorado};
+    TtkvDBEdit** campos[] = {&edtGraduacao, &edtEspecializacao, &edtMestradoAcademico, &edtMestradoProfissionalizante,
+                             &edtDoutorado};
     const char* nomes[] = {"edtGraduacao", "edtEspecializacao", "edtMestradoAcademico", "edtMestradoProfissionalizante",
                            "edtDoutorado"};
     for (int i = 0; i < 5; ++i) {
-        auto* e = new TDexEditDados(grpAlunos);
+        auto* e = new TtkvDBEdit(grpAlunos);
         e->setObjectName(QString::fromLatin1(nomes[i]));
         e->setMaxLength(2);
         e->setValidator(new QIntValidator(0, 99, e));
-        e->SetCampo(&dsrProjeto, QString::fromLatin1(alunos[i].second));
+        e->SetDataSource(&dsrProjeto);
+        e->SetDataField(QString::fromLatin1(alunos[i].second));
         *campos[i] = e;
         a->addWidget(rotulo(grpAlunos, QString::fromUtf8(alunos[i].first), e), i / 3, (i % 3) * 2);
         a->addWidget(e, i / 3, (i % 3) * 2 + 1);
@@ -203,9 +207,10 @@ void TfDexProjetoPesquisa::criaPaginas()
     tbsDetalhamento = AdicionaPagina(QStringLiteral("tbsDetalhamento"), QStringLiteral("Detalhamento"));
     auto* d = new QVBoxLayout(tbsDetalhamento);
     d->addWidget(rotulo(tbsDetalhamento, QStringLiteral("Descrição")));
-    redDescricao = new TDexMemoDados(tbsDetalhamento);
+    redDescricao = new TtkvDBMemo(tbsDetalhamento);
     redDescricao->setObjectName(QStringLiteral("redDescricao"));
-    redDescricao->SetCampo(&dsrProjeto, QStringLiteral("DSC_PROJETO"));
+    redDescricao->SetDataSource(&dsrProjeto);
+    redDescricao->SetDataField(QStringLiteral("DSC_PROJETO"));
     d->addWidget(redDescricao, 1);
 
     // Team.
@@ -242,12 +247,13 @@ void TfDexProjetoPesquisa::criaPaginas()
             fin.FieldByName(QStringLiteral("Nme_ComplementoAgencia")).SetAsString(t);
         });
     });
-    edtNaturezaFinanciamento = new TDexComboDados(tbsFinanciadores);
+    edtNaturezaFinanciamento = new TtkvDBLookupComboBox(tbsFinanciadores);
     edtNaturezaFinanciamento->setObjectName(QStringLiteral("edtNaturezaFinanciamento"));
     if (TdtmDexModuloCDS_Clones* cl = dtmDexModuloCDS_Clones)
-        edtNaturezaFinanciamento->SetLista(&cl->cdsCloneNaturezaFinanciamento, QStringLiteral("Codigo"),
+        edtNaturezaFinanciamento->SetListSource(&cl->cdsCloneNaturezaFinanciamento, QStringLiteral("Codigo"),
                                            QStringLiteral("Descricao"));
-    edtNaturezaFinanciamento->SetCampo(&dsrFinanciadores, QStringLiteral("TPO_NATUREZA"));
+    edtNaturezaFinanciamento->SetDataSource(&dsrFinanciadores);
+    edtNaturezaFinanciamento->SetDataField(QStringLiteral("TPO_NATUREZA"));
     f->addWidget(rotulo(tbsFinanciadores, QStringLiteral("Programa"), cbxProgramaAgencia), 2, 0);
     f->addWidget(cbxProgramaAgencia, 2, 1);
     f->addWidget(rotulo(tbsFinanciadores, QStringLiteral("Natureza"), edtNaturezaFinanciamento), 2, 2);

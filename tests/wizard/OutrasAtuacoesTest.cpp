@@ -9,7 +9,7 @@
 #include "framework/uTelarRoteiro.h"
 #include "store/uDexArmazem.h"
 #include "store/uDexDataModuloClones.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 #include "wizard/uDexEdicaoEvento.h"
 #include "wizard/uDexFraOutrasAtuacoes.h"
 

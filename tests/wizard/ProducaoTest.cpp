@@ -7,7 +7,7 @@
 #include "components/utkvDBGrid.h"
 #include "components/utkvDialogs.h"
 #include "store/uDexArmazem.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 #include "wizard/uDexEdicaoEvento.h"
 #include "wizard/uDexFiltroProducao.h"
 #include "wizard/uDexFraProducao.h"

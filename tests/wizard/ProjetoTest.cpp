@@ -10,7 +10,7 @@
 #include "framework/uTelarApp.h"
 #include "framework/uTelarRoteiro.h"
 #include "validation/uDexErrosAvisos.h"
-#include "wizard/uDexControlesDados.h"
+#include "components/utkvDBControles.h"
 #include "wizard/uDexFraProjeto.h"
 #include "wizard/uDexGridProducaoCeT.h"
 #include "wizard/uDexProjetoPesquisa.h"
