@@ -85,12 +85,16 @@ void TNavegacaoErrosPadrao::MostraNoAssistente(const TDestinoErro& d)
                 t->Locate(chave, v);   // the grid bound to the table follows its record
             }
         }
-        VerErros();   // restore the colour of the control shown before
+        // The control shown before gets its colour and hint back before another is marked
+        // (the same one would otherwise remember red as its colour).
+        restaura(true);
         QWidget* controle = quadro->findChild<QWidget*>(d.campoFoco);
         if (controle && controle->isEnabled() && controle->focusPolicy() != Qt::NoFocus) {
             m_controle = controle;
             m_paletaAnterior = controle->palette();
+            m_preenchiaAnterior = controle->autoFillBackground();
             m_dicaAnterior = controle->toolTip();
+            m_corMarcada = m_dicaMarcada = true;
             QPalette p = controle->palette();
             p.setColor(QPalette::Base, Qt::red);
             p.setColor(QPalette::Window, Qt::red);
@@ -104,9 +108,30 @@ void TNavegacaoErrosPadrao::MostraNoAssistente(const TDestinoErro& d)
     }
 }
 
+void TNavegacaoErrosPadrao::restaura(bool dica)
+{
+    if (!m_controle) return;
+    if (m_corMarcada) {
+        m_controle->setPalette(m_paletaAnterior);
+        m_controle->setAutoFillBackground(m_preenchiaAnterior);
+        m_corMarcada = false;
+    }
+    if (dica && m_dicaMarcada) {
+        m_controle->setToolTip(m_dicaAnterior);
+        m_dicaMarcada = false;
+    }
+}
+
 void TNavegacaoErrosPadrao::VerErros()
 {
+    restaura(false);
     if (m_controle) m_controle->setFocus();
+}
+
+void TNavegacaoErrosPadrao::Esquece()
+{
+    restaura(true);
+    m_controle = nullptr;
 }
 
 TfDexErrosAvisos::TfDexErrosAvisos(TdtmDexModuloErrosAvisos& modulo, INavegacaoErros* navegacao, QWidget* parent)

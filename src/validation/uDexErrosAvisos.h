@@ -52,14 +52,21 @@ public:
     TNavegacaoErrosPadrao(QWidget* assistente, TResolveTabela tabelas);
     void AbreJanela(const TDestinoErro& destino) override;
     void MostraNoAssistente(const TDestinoErro& destino) override;
+    // Gives the control of the last error its former colour back and focuses it.
     void VerErros() override;
+    // The errors are gone (their window closed): the last control gets its former colour
+    // and hint back and is forgotten.
+    void Esquece();
     QWidget* UltimoControle() const { return m_controle; }
 private:
+    void restaura(bool dica);
     QPointer<QWidget> m_assistente;
     TResolveTabela m_tabelas;
     QPointer<QWidget> m_pagina, m_quadro, m_controle;
     QPalette m_paletaAnterior;
+    bool m_preenchiaAnterior = false;
     QString m_dicaAnterior;
+    bool m_corMarcada = false, m_dicaMarcada = false;
 };
 
 class TfDexErrosAvisos : public TfTelarAppBarraBotao {

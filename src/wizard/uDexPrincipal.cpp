@@ -149,6 +149,9 @@ TfDexPrincipal::TfDexPrincipal(TModulosSessao* sessao, QWidget* parent)
 
 TfDexPrincipal::~TfDexPrincipal()
 {
+    // The errors window goes first, while what its closing touches (the button, the
+    // navigation) is still here.
+    delete m_janelaErros.data();
     QCoreApplication::instance()->removeEventFilter(this);
     if (fDexPrincipal == this) fDexPrincipal = nullptr;
 }
@@ -562,7 +565,11 @@ void TfDexPrincipal::btnConfirmarClick(QObject*)
         auto* janela = new TfDexErrosAvisos(m_sessao->Erros(), &m_navegacao, this);
         janela->setAttribute(Qt::WA_DeleteOnClose);
         m_janelaErros = janela;
-        connect(janela, &QObject::destroyed, this, [this] { btnVerErros->setVisible(false); });
+        connect(janela, &QObject::destroyed, this, [this] {
+            btnVerErros->setVisible(false);
+            // Without the errors window no control stays marked as an error's place.
+            m_navegacao.Esquece();
+        });
         janela->show();
         m_errosEncontrados = janela->TotalErros() > 0;
     } catch (...) {

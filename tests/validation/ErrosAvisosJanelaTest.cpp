@@ -112,6 +112,53 @@ TEST_F(JanelaErros, TreeOfSectionsRecordsAndErrorsAndNavigationToTheFrame)
     testsupport::saveScreenshot(&assistente.janela, "validation_navegacao");
 }
 
+TEST_F(JanelaErros, TheMarkedControlGetsItsColourAndHintBack)
+{
+    AssistenteFalso assistente;
+    QPalette verde = assistente.atividade->palette();
+    verde.setColor(QPalette::Base, Qt::green);
+    assistente.atividade->setPalette(verde);
+    assistente.atividade->setToolTip("Atividade exercida");
+    const QColor corEntidade = assistente.entidade->palette().color(QPalette::Base);
+    assistente.janela.show();
+    TNavegacaoErrosPadrao navegacao(&assistente.janela, nullptr);
+    TDestinoErro d;
+    d.janela = "fDexPrincipal";
+    d.quadro = "fraOutrasAtuacoes";
+    d.pasta = "pgePasta";
+    d.pagina = 2;
+    d.campoFoco = "edtAtividade";
+    d.mensagem = "Indique a atividade.";
+    navegacao.MostraNoAssistente(d);
+    EXPECT_EQ(assistente.atividade->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(assistente.atividade->toolTip(), "Indique a atividade.");
+
+    // Another error: the first control is as it was, the second one marked.
+    d.campoFoco = "edtEntidade";
+    d.mensagem = "Indique a entidade.";
+    navegacao.MostraNoAssistente(d);
+    EXPECT_EQ(assistente.atividade->palette().color(QPalette::Base), QColor(Qt::green));
+    EXPECT_EQ(assistente.atividade->toolTip(), "Atividade exercida");
+    EXPECT_EQ(assistente.entidade->palette().color(QPalette::Base), QColor(Qt::red));
+
+    // "Ver erros": focus and former colour; the hint still tells the error.
+    assistente.atividade->setFocus();
+    navegacao.VerErros();
+    EXPECT_EQ(assistente.entidade->palette().color(QPalette::Base), corEntidade);
+    EXPECT_EQ(assistente.entidade->toolTip(), "Indique a entidade.");
+    EXPECT_EQ(assistente.janela.focusWidget(), assistente.entidade);
+    EXPECT_EQ(navegacao.UltimoControle(), assistente.entidade);
+
+    // The same error again, then the errors gone: colour and hint are the control's own.
+    navegacao.MostraNoAssistente(d);
+    navegacao.MostraNoAssistente(d);
+    EXPECT_EQ(assistente.entidade->palette().color(QPalette::Base), QColor(Qt::red));
+    navegacao.Esquece();
+    EXPECT_EQ(assistente.entidade->palette().color(QPalette::Base), corEntidade);
+    EXPECT_EQ(assistente.entidade->toolTip(), "");
+    EXPECT_EQ(navegacao.UltimoControle(), nullptr);
+}
+
 TEST_F(JanelaErros, NavigationWithAMissingFrameOrControlChangesNothing)
 {
     AssistenteFalso assistente;

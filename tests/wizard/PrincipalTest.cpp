@@ -347,8 +347,10 @@ TEST_F(Assistente, SummaryPageCountsWhatWillBeSent)
 
 TEST_F(Assistente, AFailingRuleKeepsTheWizardOpenUntilItIsFixed)
 {
+    // The rule points at the area's edit box (the picker beside it takes no focus, so it
+    // would not be marked).
     catalogo(pastas.tabelas(), {{1, "Indique a área do conhecimento da formação de maior nível.", "Formacao",
-                                 "COD_AREA_CONHEC", "btnAreaConhecButtonFormacaoMaior"}});
+                                 "COD_AREA_CONHEC", "edtArea"}});
     mostra();
     const QString antes = valor(u("SELECT DTA_ATUALIZACAO_CURRICULO FROM EN_RECURSO_HUMANO WHERE NRO_ID_TARQ = '7730512946813827'")).toString();
     areaFormacaoMaxima(sessao->Clones().cdsFormacaoMaxima, QVariant());
@@ -371,11 +373,42 @@ TEST_F(Assistente, AFailingRuleKeepsTheWizardOpenUntilItIsFixed)
     EXPECT_EQ(janela->JanelaErros(), erros.data());
     EXPECT_TRUE(janela->isVisible());
 
-    // Fixed and the errors window closed: the next press checks again and ends with OK.
+    // The error's place: the area picker turns red with the error as its hint.
+    QWidget* area = janela->findChild<QWidget*>(u("edtArea"));
+    ASSERT_TRUE(area);
+    const QColor corAntes = area->palette().color(QPalette::Base);
+    const bool preenchiaAntes = area->autoFillBackground();
+    const QString dicaAntes = area->toolTip();
+    ASSERT_NE(corAntes, QColor(Qt::red));
+    janela->SelecionaPagina(2);
+    erros->IrParaErro(1);
+    EXPECT_EQ(janela->pgePasta->currentWidget(), janela->tbsInicio);
+    EXPECT_EQ(area->palette().color(QPalette::Base), QColor(Qt::red));
+    EXPECT_EQ(area->toolTip(), u("Indique a área do conhecimento da formação de maior nível."));
+    // "Ver erros" from another page: back on the control, with its own colour again.
+    janela->SelecionaPagina(2);
+    pressiona(janela->btnVerErros);
+    EXPECT_EQ(janela->pgePasta->currentWidget(), janela->tbsInicio);
+    EXPECT_EQ(area->palette().color(QPalette::Base), corAntes);
+    EXPECT_EQ(area->autoFillBackground(), preenchiaAntes);
+    // Shown twice: the colour remembered is still the control's own, never the red.
+    erros->IrParaErro(1);
+    erros->IrParaErro(1);
+    EXPECT_EQ(area->palette().color(QPalette::Base), QColor(Qt::red));
+    pressiona(janela->btnVerErros);
+    EXPECT_EQ(area->palette().color(QPalette::Base), corAntes);
+    erros->IrParaErro(1);
+
+    // Fixed and the errors window closed: nothing stays marked, and the next press checks
+    // again and ends with OK.
     areaFormacaoMaxima(sessao->Clones().cdsFormacaoMaxima, u("10300007"));
     pressiona(erros->btnFechar);
     QApplication::processEvents();
     EXPECT_FALSE(erros);
+    EXPECT_EQ(area->palette().color(QPalette::Base), corAntes);
+    EXPECT_EQ(area->autoFillBackground(), preenchiaAntes);
+    EXPECT_EQ(area->toolTip(), dicaAntes);
+    EXPECT_FALSE(janela->btnVerErros->isVisible());
     pressiona(janela->btnConfirmar);
     EXPECT_FALSE(janela->isVisible());
     EXPECT_EQ(janela->result(), mrOk);
