@@ -181,6 +181,18 @@ TEST_F(OutrasAtuacoes, PerguntaAntesDoEscolhedorDecideOEstilo)
     EXPECT_EQ(fra->btnInstituicaoOutraAtuacao->enmEstilo(), ieaInstituicaoOrgao);
     EXPECT_EQ(mensagens.textos.value(0), TfraOutrasAtuacoes::TextoPergunta());
 
+    // "Sim": the chooser opens on the programmes' courses.
+    mensagens.resposta = mrYes;
+    QString titulo;
+    quandoModal("tkvConInstituicao", [&](QWidget* w) {
+        titulo = w->windowTitle();
+        foto(w, QStringLiteral("wizard_fraOutrasAtuacoes_escolhedor_curso"));
+        if (auto* d = qobject_cast<QDialog*>(w)) d->done(mrCancel);
+    });
+    fra->btnInstituicaoOutraAtuacao->AbreSelecao();
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Seleção de Instituição/Curso"))) << titulo.toStdString();
+    EXPECT_TRUE(clone().FieldByName("IdLocal_Atividade").IsNull());
+
     // Cancel: the chooser's click opens nothing and says nothing more.
     mensagens.resposta = mrCancel;
     mensagens.textos.clear();

@@ -6,6 +6,7 @@
 
 #include "components/utkvButton.h"
 #include "components/utkvCompress.h"
+#include "components/utkvDBGrid.h"
 #include "framework/utkvWizardTree.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -18,6 +19,7 @@
 #include "wizard/uDexChamaVisualizador.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -564,4 +566,67 @@ TEST_F(Assistente, TheCoAuthorPageFollowsTheSelection)
     QApplication::processEvents();
     ASSERT_TRUE(QFileInfo::exists(enCoautor));
     EXPECT_EQ(linhas(), 0);
+}
+
+// A co-author's document still in the grid's cell editor is stored whichever way the professor
+// goes: to another page, to the preview, out of the wizard.
+TEST_F(Assistente, ACoAuthorDocumentBeingTypedIsStoredOnEveryWayOut)
+{
+    mostra();
+    fechaDicas();
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsDadosAutores));
+    QApplication::processEvents();
+    plat::TClientDataSet& t = sessao->Producao().cdsAutoresDocumento;
+    ASSERT_TRUE(t.Active());
+    ASSERT_GE(t.RecordCount(), 3);
+    auto* grade = janela->findChild<TtkvDBGrid*>(u("grdOutrosAutores"));
+    ASSERT_TRUE(grade);
+    QStringList nomes;
+    for (t.First(); !t.Eof() && nomes.size() < 3; t.Next()) nomes << t.FieldByName("NME_COAUTOR").AsString();
+    // Types the number into the cell editor of that co-author (born in Argentina) and stays there.
+    auto digita = [&](const QString& nome, const QString& numero) {
+        ASSERT_TRUE(t.Locate("NME_COAUTOR", nome));
+        t.Edit();
+        t.FieldByName("Dsc_PaisNascimento").SetAsString(u("Argentina"));
+        const QModelIndex celula = grade->Modelo().index(t.CurrentViewRow(), 2);
+        grade->setCurrentIndex(celula);
+        grade->edit(celula);
+        // The editor shown (closed ones wait for their deletion).
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : grade->findChildren<QLineEdit*>())
+            if (e->isVisible()) editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, numero);
+    };
+    auto noArquivo = [&](const QString& nome, const QString& pasta) {
+        plat::TClientDataSet a;
+        a.LoadFromFile(pasta + "Fl_CoAutor_Documento.cds");
+        return a.Locate("NME_COAUTOR", nome) ? a.FieldByName("Num_Documento").AsString() : QString();
+    };
+    const QString sessaoPasta = pastas.sessao();
+
+    digita(nomes[0], u("AR-101"));
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsProducaoSelecionada));
+    QApplication::processEvents();
+    EXPECT_EQ(noArquivo(nomes[0], sessaoPasta), u("AR-101"));
+
+    janela->SelecionaPagina(janela->OrdemPagina(janela->tbsDadosAutores));
+    QApplication::processEvents();
+    digita(nomes[1], u("AR-202"));
+    pressiona(janela->btnVisualizar);
+    EXPECT_EQ(visualizacoes, QList<bool>{true});
+    EXPECT_EQ(noArquivo(nomes[1], sessaoPasta), u("AR-202"));
+
+    // The session closed: its tables are packed into the backup the next session opens.
+    digita(nomes[2], u("AR-303"));
+    const QString backup = pastas.tabelas() + QDir(sessaoPasta).dirName() + QStringLiteral(".b1");
+    Ambiente().arquivoBackupSessao = backup;
+    Ambiente().nomePastaSessao = QDir(sessaoPasta).dirName();
+    ASSERT_TRUE(janela->EncerraSessao());
+    const QString aberto = pastas.raiz() + QStringLiteral("/aberto/");
+    ASSERT_GT(ExpandeArquivoCompactado(backup, aberto, true), 0);
+    EXPECT_EQ(noArquivo(nomes[0], aberto), u("AR-101"));
+    EXPECT_EQ(noArquivo(nomes[1], aberto), u("AR-202"));
+    EXPECT_EQ(noArquivo(nomes[2], aberto), u("AR-303"));
 }

@@ -222,6 +222,7 @@ TEST_F(Projetos, VinculosEscolhidosSaoDesfeitosAoCancelar)
             EXPECT_EQ(datamodtest::coluna(modulos->Producao().cdsProducoes, "Escolha").count("1"), 2);
             ASSERT_TRUE(modulos->Producao().cdsProducoes.Locate("SEQ_PRODUCAO", nova));
             s->AlternaMarca();
+            foto(s, QStringLiteral("wizard_TfDexGridProducaoCeT_ProjetoProducao"));
             s->btnConfirmaClick(nullptr);
         });
         j.VinculaProducoes(false);
@@ -240,12 +241,17 @@ TEST_F(Projetos, VinculosEscolhidosSaoDesfeitosAoCancelar)
             EXPECT_EQ(datamodtest::coluna(modulos->Producao().cdsProducoes, "COD_TIPO_PRODUCAO").filter("45").size(), 0);
             ASSERT_TRUE(modulos->Producao().cdsProducoes.Locate("SEQ_PRODUCAO", 35));
             s->AlternaMarca();
+            foto(s, QStringLiteral("wizard_TfDexGridProducaoCeT_ProjetoTese"));
             s->btnConfirmaClick(nullptr);
         });
         j.VinculaProducoes(true);
         EXPECT_EQ(vinculosNoCV(2), (QStringList{"2", "3", "24", "35", "41"}));
         j.SelecionaPagina(4);
         foto(&j, QStringLiteral("wizard_TfDexProjetoPesquisa_producao"));
+        j.SelecionaPagina(5);
+        foto(&j, QStringLiteral("wizard_TfDexProjetoPesquisa_teses"));
+        j.SelecionaPagina(1);
+        foto(&j, QStringLiteral("wizard_TfDexProjetoPesquisa_descricao"));
     });
     // Cancelled: the links are as they were.
     EXPECT_EQ(vinculosNoCV(2), antes);
