@@ -63,9 +63,8 @@ bool TPalavrasEmOrdem::AceitaNormalizado(const QString& normalizado) const
 bool TPalavrasEmOrdem::Aceita(const QString& texto) const
 {
     if (m_palavras.isEmpty()) return true;
-    thread_local QString normalizado;
-    semAcentoEm(texto, normalizado);
-    return AceitaNormalizado(normalizado);
+    semAcentoEm(texto, m_normalizado);
+    return AceitaNormalizado(m_normalizado);
 }
 
 bool PalavrasEmOrdem(const QString& texto, const QString& busca)

@@ -38,6 +38,10 @@ public:
 
 private:
     QStringList m_palavras;
+    // The text being tested, normalised into a buffer reused from row to row. Kept here, not
+    // in a thread_local: one with a destructor would pin the module in memory (dlclose could
+    // not unload it, and its unload would then run after its statics were gone).
+    mutable QString m_normalizado;
 };
 bool PalavrasEmOrdem(const QString& texto, const QString& busca);
 

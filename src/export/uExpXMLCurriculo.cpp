@@ -216,10 +216,9 @@ const xmlChar* xc(const QByteArray& bytes)
 }
 
 // The text as UTF-8 with what XML 1.0 cannot carry turned into a space (the rule of
-// quorel::xmlSafeText), in one pass into a buffer the thread reuses: valid until the next call.
-const xmlChar* safeUtf8(QStringView text)
+// quorel::xmlSafeText), in one pass into the caller's buffer: valid until its next use.
+const xmlChar* safeUtf8(QStringView text, std::string& out)
 {
-    thread_local std::string out;
     out.clear();
     out.reserve(std::size_t(text.size()) * 3 + 1);
     const char16_t* p = text.utf16();
@@ -497,7 +496,8 @@ void TXMLNode::setProp(const quorel::AttrDecl& attr, const unsigned char* value)
 
 void TXMLNode::SetAttribute(const QString& name, const QString& value)
 {
-    setProp(declaredAttribute(name), safeUtf8(value));
+    std::string proprio;
+    setProp(declaredAttribute(name), safeUtf8(value, m_doc ? m_doc->m_utf8 : proprio));
 }
 
 void TXMLNode::SetAttribute(const QString& name, qint32 value)

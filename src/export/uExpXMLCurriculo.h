@@ -21,6 +21,7 @@
 #include <QVariant>
 #include <QByteArray>
 #include <memory>
+#include <string>
 
 #include "platform/Exceptions.h"
 
@@ -134,6 +135,10 @@ private:
     friend TXMLNode loadDocumentRoot(const QByteArray& bytes, const QString& name);
     explicit TXMLDocument(_xmlDoc* doc) : m_doc(doc) {}
     _xmlDoc* m_doc;
+    // Attribute values as UTF-8, reused from one attribute to the next (a document is built by
+    // one thread at a time). Not a thread_local: one with a destructor would pin the module in
+    // memory, and its unload would then run after its statics were gone.
+    std::string m_utf8;
 };
 
 // Handle to one element. A default-constructed handle is null.

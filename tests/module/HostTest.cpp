@@ -409,3 +409,17 @@ TEST(Host, OpensTheBundledSampleCv)
     host.answer(&r, VIT_OP_CHECK_CV_YEAR, vit_int(2003));
     EXPECT_EQ(r.u.lVal, 0);   // a configured answer wins
 }
+
+// The module unloads at dlclose. A thread_local with a destructor anywhere in it would pin it
+// in memory once used on the host's thread: its unload would then run at the process's exit,
+// after its statics were destroyed (the host aborted on a double free as it closed).
+TEST(Host, TheModuleRegistersNoThreadLocalDestructors)
+{
+    QProcess nm;
+    nm.start("nm", {"-D", "--undefined-only", testsupport::moduleDir() + "/libProQuorelProfessor.so"});
+    ASSERT_TRUE(nm.waitForFinished(60000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    const QByteArray simbolos = nm.readAllStandardOutput();
+    ASSERT_TRUE(simbolos.contains("dlopen")) << "the listing holds the module's imports";
+    EXPECT_FALSE(simbolos.contains("__cxa_thread_atexit")) << simbolos.toStdString();
+}
