@@ -62,6 +62,19 @@ struct Mensagens {
 
 class JanelaErros : public Verificacao {};
 
+// An error's place in the wizard's page control.
+TDestinoErro destino(const char* quadro, int pagina, const char* campoFoco = "", const char* mensagem = "")
+{
+    TDestinoErro d;
+    d.janela = "fDexPrincipal";
+    d.quadro = quadro;
+    d.pasta = "pgePasta";
+    d.pagina = pagina;
+    d.campoFoco = campoFoco;
+    d.mensagem = QString::fromUtf8(mensagem);
+    return d;
+}
+
 } // namespace
 
 TEST_F(JanelaErros, TreeOfSectionsRecordsAndErrorsAndNavigationToTheFrame)
@@ -122,13 +135,7 @@ TEST_F(JanelaErros, TheMarkedControlGetsItsColourAndHintBack)
     const QColor corEntidade = assistente.entidade->palette().color(QPalette::Base);
     assistente.janela.show();
     TNavegacaoErrosPadrao navegacao(&assistente.janela, nullptr);
-    TDestinoErro d;
-    d.janela = "fDexPrincipal";
-    d.quadro = "fraOutrasAtuacoes";
-    d.pasta = "pgePasta";
-    d.pagina = 2;
-    d.campoFoco = "edtAtividade";
-    d.mensagem = "Indique a atividade.";
+    TDestinoErro d = destino("fraOutrasAtuacoes", 2, "edtAtividade", "Indique a atividade.");
     navegacao.MostraNoAssistente(d);
     EXPECT_EQ(assistente.atividade->palette().color(QPalette::Base), QColor(Qt::red));
     EXPECT_EQ(assistente.atividade->toolTip(), "Indique a atividade.");
@@ -163,11 +170,7 @@ TEST_F(JanelaErros, NavigationWithAMissingFrameOrControlChangesNothing)
 {
     AssistenteFalso assistente;
     TNavegacaoErrosPadrao navegacao(&assistente.janela, nullptr);
-    TDestinoErro d;
-    d.janela = "fDexPrincipal";
-    d.quadro = "fraQueNaoExiste";
-    d.pasta = "pgePasta";
-    d.pagina = 3;
+    TDestinoErro d = destino("fraQueNaoExiste", 3);
     navegacao.MostraNoAssistente(d);
     EXPECT_EQ(assistente.pasta->currentIndex(), 0);
     d.quadro = "fraOutrasAtuacoes";
