@@ -9,6 +9,7 @@
 // with the small cache a large CV's index probes read their pages from the system again and
 // again, which makes the SQL steps grow faster than the CV; with the large one the whole
 // session costs the same per production at every size.
+#include "support/TestSupport.h"
 #include "cvdb/DaoDatabase.h"
 #include "cv-synth/SyntheticCv.h"
 #include "store/uDexDataModuloClones.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,19 +44,6 @@ QString cvSintetico(int producoes)
     synthcv::createSyntheticCv(caminho, o);
     feitos.emplace(producoes, caminho);
     return caminho;
-}
-
-void copiaArvore(const QString& de, const QString& para)
-{
-    QDir().mkpath(para);
-    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString destino = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(destino).path());
-        QFile::copy(f, destino);
-        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    }
 }
 
 void sessaoDoExemplo()
@@ -88,7 +75,7 @@ void BM_SessaoDeDados(benchmark::State& state)
         QFile::copy(modelo, banco);
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
         const QString tabelas = dir.filePath(QStringLiteral("Tabelas"));
-        copiaArvore(QStringLiteral(DEX_MODULE_DIR "/Tabelas"), tabelas);
+        testsupport::copyTree(QStringLiteral(DEX_MODULE_DIR "/Tabelas"), tabelas);
         Ambiente().pastaTabelas = tabelas + QLatin1Char('/');
         Ambiente().pastaSessao = tabelas + QStringLiteral("/Sessao/");
         Ambiente().arquivoReferencia = tabelas + QStringLiteral("/ProQuorelProfessor.cfg");

@@ -8,13 +8,13 @@
 // run must end with the delivery file (exit 0); anything else is an error. Sizes: 1,000,
 // 10,000 and 30,000 productions of the base year (the production number is a 16-bit column).
 // Build in Release.
+#include "support/TestSupport.h"
 #include "cv-synth/SyntheticCv.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,19 +55,6 @@ Cv cvSintetico(int producoes)
     return cv;
 }
 
-void copiaArvore(const QString& de, const QString& para)
-{
-    QDir().mkpath(para);
-    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString destino = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(destino).path());
-        QFile::copy(f, destino);
-        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
-
 void BM_QuorelExport(benchmark::State& state)
 {
     const int producoes = int(state.range(0));
@@ -78,7 +65,7 @@ void BM_QuorelExport(benchmark::State& state)
         QFile::copy(modelo.banco, banco);
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
         const QString modulo = run.filePath(QStringLiteral("modulo"));
-        copiaArvore(QStringLiteral(DEX_MODULE_DIR), modulo);
+        testsupport::copyTree(QStringLiteral(DEX_MODULE_DIR), modulo);
         // In place of the installation's backup of the sample professor, when there is one.
         const QString copia = modulo + QStringLiteral("/Tabelas/") + QFileInfo(modelo.copiaSessao).fileName();
         QFile::remove(copia);

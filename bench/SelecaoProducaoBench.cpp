@@ -8,6 +8,7 @@
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDEX_BENCH=ON
 //   cmake --build build-bench -t bench_selecao && build-bench/bench/bench_selecao
 // Runs on the offscreen platform unless another one is set.
+#include "support/TestSupport.h"
 #include "cv-synth/SyntheticCv.h"
 #include "cvdb/DaoDatabase.h"
 #include "environment/uDexGlobal.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,19 +30,6 @@
 namespace {
 
 constexpr int kProducoes = 10000;
-
-void copiaArvore(const QString& de, const QString& para)
-{
-    QDir().mkpath(para);
-    QDirIterator it(de, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString destino = para + QLatin1Char('/') + QDir(de).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(destino).path());
-        QFile::copy(f, destino);
-        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
 
 // A whole session of the synthetic CV, loaded and saved once (GeraSessaoDados).
 struct Sessao {
@@ -57,7 +44,7 @@ struct Sessao {
         o.productions = kProducoes;
         synthcv::createSyntheticCv(banco, o);
         const QString tabelas = dir.filePath(QStringLiteral("Tabelas"));
-        copiaArvore(QStringLiteral(DEX_MODULE_DIR "/Tabelas"), tabelas);
+        testsupport::copyTree(QStringLiteral(DEX_MODULE_DIR "/Tabelas"), tabelas);
         Ambiente().pastaTabelas = tabelas + QLatin1Char('/');
         Ambiente().pastaSessao = tabelas + QStringLiteral("/Sessao/");
         Ambiente().arquivoReferencia = tabelas + QStringLiteral("/ProQuorelProfessor.cfg");
