@@ -255,7 +255,10 @@ TEST_F(EnvioMensagem, AConnectionLostDuringTheMessageIsSaidSo)
             << t.toStdString();
         // The server refused nothing: its last reply (354, go ahead) is no explanation.
         EXPECT_FALSE(t.contains(QStringLiteral("recusou"))) << t.toStdString();
-        EXPECT_FALSE(t.contains(QStringLiteral("354"))) << t.toStdString();
+        // The port is random and may itself contain "354"; look past it.
+        QString semPorta = t;
+        semPorta.remove(QString::number(sink.port()));
+        EXPECT_FALSE(semPorta.contains(QStringLiteral("354"))) << t.toStdString();
     }
     EXPECT_EQ(sink.connections(), 1);
 }
