@@ -164,11 +164,14 @@ struct RawColumn {
     bool badDate = false, dateWithTime = false;
     int maxLen = 0;
 
+    // Called with the connection's mutex held (ConnectionLock), which makes the column's
+    // value safe to read through the sqlite3_value_* calls: one locked call per cell.
     void read(sqlite3_stmt* s, int c, QStringDecoder& utf8, std::vector<char16_t>& scratch)
     {
-        switch (sqlite3_column_type(s, c)) {
+        sqlite3_value* value = sqlite3_column_value(s, c);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(s, c);
+            const qint64 v = sqlite3_value_int64(value);
             sawInt = true;
             if (v < -32768 || v > 32767) beyond16 = true;
             if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) beyond32 = true;
@@ -176,7 +179,7 @@ struct RawColumn {
             break;
         }
         case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(s, c);
+            const double d = sqlite3_value_double(value);
             std::int64_t bits;
             std::memcpy(&bits, &d, sizeof bits);
             sawReal = true;
@@ -184,8 +187,9 @@ struct RawColumn {
             break;
         }
         case SQLITE_TEXT: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            const int n = sqlite3_column_bytes(s, c);
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const int n = sqlite3_value_bytes(value);
+            if (!p) throw EDatabaseError(tr8("Memória insuficiente para ler o resultado"));
             // A number or date column of Jet holds no empty text; a CV that has one there
             // means "no value" (it must not turn the whole column into text).
             if ((declaredDate || declaredNumber) && isBlank(p, n)) {
@@ -220,8 +224,8 @@ struct RawColumn {
             break;
         }
         case SQLITE_BLOB: {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, c));
-            const int n = sqlite3_column_bytes(s, c);
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(value));
+            const int n = sqlite3_value_bytes(value);
             const std::size_t at = bytes.size();
             bytes.insert(bytes.end(), p, p + n);
             sawBlob = true;
@@ -251,6 +255,18 @@ struct RawColumn {
     {
         return QString(reinterpret_cast<const QChar*>(text.data() + cell(i).val), qsizetype(cell(i).len));
     }
+};
+
+// Holds the mutex of a statement's connection (none when SQLite runs without mutexes).
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3_stmt* s) : m_mutex(sqlite3_db_mutex(sqlite3_db_handle(s))) { sqlite3_mutex_enter(m_mutex); }
+    ~ConnectionLock() { sqlite3_mutex_leave(m_mutex); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
 };
 
 // Moves a raw column into the cells of its field type (the engine's cell encodings).
@@ -497,6 +513,9 @@ void TDAODataSet::InternalOpen()
     std::vector<char16_t> scratch;
     std::uint32_t rows = 0;
     try {
+        // The connection's mutex held over the whole read: every column call of the loop
+        // would otherwise take and release it (a third of the read on a serialized build).
+        const ConnectionLock lock(s);
         while (st->step()) {
             for (int c = 0; c < n; ++c) raw[std::size_t(c)].read(s, c, utf8, scratch);
             if (++rows > TTableRows::kMaxRows) throw EDatabaseError(tr8("Resultado grande demais"));
