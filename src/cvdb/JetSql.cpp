@@ -434,6 +434,38 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, s.mid(int(*start - 1), len ? int(std::min<qint64>(*len, s.size())) : -1));
 }
 
+// The UTF-16 length of a text whose bytes decoding and encoding again would give back
+// unchanged: well-formed UTF-8 that does not start with a byte order mark (the decoder
+// drops one). -1 for any other text.
+qint64 unitsIfUnchanged(const unsigned char* p, int n)
+{
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return -1;
+    qint64 units = 0;
+    auto cont = [&](int i, unsigned char lo, unsigned char hi) { return i < n && p[i] >= lo && p[i] <= hi; };
+    for (int i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) { ++i; ++units; continue; }
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(i + 1, 0x80, 0xBF)) return -1;
+            i += 2;
+            ++units;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF)) return -1;
+            i += 3;
+            ++units;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            const unsigned char lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF) || !cont(i + 3, 0x80, 0xBF)) return -1;
+            i += 4;
+            units += 2;   // a surrogate pair
+        } else {
+            return -1;
+        }
+    }
+    return units;
+}
+
 void fnLeftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
 {
     const char* fn = left ? "Left" : "Right";
@@ -441,6 +473,14 @@ void fnLeftRight(sqlite3_context* ctx, sqlite3_value** argv, bool left)
     if (!n) return;
     if (*n < 0) { jetError(ctx, fn, kArgumentoInvalido); return; }
     if (isNull(argv[0])) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // A text that fits is given back as it is, without the round trip through UTF-16
+        // (most titles fit their column: a query may cut every row of a CV).
+        const auto* p = sqlite3_value_text(argv[0]);
+        if (!p) { sqlite3_result_error_nomem(ctx); return; }
+        const qint64 units = unitsIfUnchanged(p, sqlite3_value_bytes(argv[0]));
+        if (units >= 0 && units <= *n) { sqlite3_result_value(ctx, argv[0]); return; }
+    }
     const QString s = textOf(argv[0]);
     const int count = int(std::min<qint64>(*n, s.size()));
     resultText(ctx, left ? s.left(count) : s.right(count));

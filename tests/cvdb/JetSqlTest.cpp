@@ -237,6 +237,58 @@ const FunctionCase kFunctionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, JetFunctions, ::testing::ValuesIn(kFunctionCases));
 
+// Left and Right over the stored bytes of a text, well-formed or not: a text that fits is
+// given back without decoding, so every kind of byte sequence must come out exactly as
+// decoding it, cutting it in UTF-16 units and encoding it again gives (bad bytes become
+// U+FFFD, a leading byte order mark is dropped, a pair of surrogates counts as two).
+TEST(JetSql, LeftAndRightGiveTheDecodedCutOfAnyBytes)
+{
+    Db d;
+    struct Caso {
+        const char* hex;   // the text's bytes
+        int n;
+    };
+    const Caso casos[] = {
+        {"616263", 3},                // ASCII that fits exactly
+        {"616263", 2},                // ASCII cut
+        {"", 0},                      // empty
+        {"C3A7C3A36F", 3},            // "ção": 5 bytes, 3 units, fits
+        {"C3A7C3A36F", 2},            // cut inside the accented letters
+        {"61F09F9880", 3},            // "a" and an emoji: 3 units, fits
+        {"61F09F9880", 2},            // cut between the surrogates
+        {"F4808080", 2},              // the last plane
+        {"EFBBBF616263", 10},         // leading byte order mark: dropped
+        {"61EFBBBF62", 10},           // a byte order mark inside stays
+        {"61EFBFBF62", 10},           // a noncharacter stays
+        {"61FF62", 10},               // a byte that never starts a character
+        {"6180", 10},                 // a lone continuation byte
+        {"C080", 10},                 // an overlong NUL
+        {"E080AF", 10},               // an overlong slash
+        {"EDA080", 10},               // an encoded surrogate
+        {"F4908080", 10},             // beyond U+10FFFF
+        {"F5808080", 10},             // a lead byte past the last plane
+        {"61C3", 10},                 // cut short at the end
+        {"E282", 10},                 // three-byte sequence cut short
+        {"F09F98", 10},               // four-byte sequence cut short
+    };
+    for (const Caso& c : casos) {
+        const QByteArray bytes = QByteArray::fromHex(c.hex);
+        const QString decoded = QString::fromUtf8(bytes);
+        for (const bool left : {true, false}) {
+            const QByteArray sql = QByteArray("SELECT [") + (left ? "Left" : "Right") + "](CAST(x'" + c.hex + "' AS TEXT), "
+                + QByteArray::number(c.n) + ")";
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(d.db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sql.constData();
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << sql.constData();
+            EXPECT_EQ(sqlite3_column_type(st, 0), SQLITE_TEXT) << sql.constData();
+            const QByteArray got(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            const QByteArray expected = (left ? decoded.left(c.n) : decoded.right(c.n)).toUtf8();
+            EXPECT_EQ(got.toHex(), expected.toHex()) << sql.constData();
+            sqlite3_finalize(st);
+        }
+    }
+}
+
 // The list is bound once and tested against every row of a column that holds numbers and
 // texts: the rows taken are those whose text is in the list, and a second run with another
 // list gives that list's rows.
