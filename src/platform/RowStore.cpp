@@ -801,19 +801,29 @@ int collateText(QStringView a, QStringView b, bool caseInsensitive)
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.data());
     const char16_t* pb = reinterpret_cast<const char16_t*>(b.data());
-    for (qsizetype i = 0; i < n; ++i) {
+    // Equal units weigh the same in every pass: the common start is skipped four units at a
+    // time (sorted texts often share long starts), and the later passes begin where it ends.
+    qsizetype first = 0;
+    for (; first + 4 <= n; first += 4) {
+        std::uint64_t x, y;
+        std::memcpy(&x, pa + first, sizeof x);
+        std::memcpy(&y, pb + first, sizeof y);
+        if (x != y) break;
+    }
+    while (first < n && pa[first] == pb[first]) ++first;
+    for (qsizetype i = first; i < n; ++i) {
         if (pa[i] == pb[i]) continue;
         const char16_t wa = primaryWeight(pa[i]), wb = primaryWeight(pb[i]);
         if (wa != wb) return wa < wb ? -1 : 1;
     }
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = first; i < n; ++i) {
         if (pa[i] == pb[i]) continue;
         const char16_t fa = QChar::toLower(pa[i]), fb = QChar::toLower(pb[i]);
         if (fa != fb) return fa < fb ? -1 : 1;
     }
     if (caseInsensitive) return 0;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = first; i < n; ++i)
         if (pa[i] != pb[i]) return QChar::isLower(pa[i]) ? -1 : 1;
     return 0;
 }

@@ -1,6 +1,7 @@
 // Dataset base and client datasets: fields, navigation, editing, events, searching, order,
 // clones, change log, aggregates, calculated and lookup fields, data links.
 #include "TableEngineTestUtil.h"
+#include "platform/RowStore_p.h"
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,45 @@ TEST(Order, IndexesSortAsDefined)
                    QString::fromLatin1(c.caseIns));
         t.SetIndexName(QStringLiteral("Idx"));
         EXPECT_EQ(column(t, QStringLiteral("Nome")).join(QLatin1Char(';')), QString::fromUtf8(c.expected)) << c.fields;
+    }
+}
+
+// The text order where texts share long starts (titles do): the first difference decides
+// whether it lies before, on or after a four-unit boundary, and an accent or a case
+// difference early in the texts only counts when the base letters are equal throughout.
+TEST(Order, TextsWithLongCommonStartsCompareByTheirFirstDifference)
+{
+    struct Caso {
+        const char* a;
+        const char* b;
+        bool caseInsensitive;
+        int expected;   // sign of collateText(a, b)
+    };
+    const Caso casos[] = {
+        {"estudo de caso", "estudo de caso", false, 0},
+        {"abc", "abd", false, -1},                       // before the first boundary
+        {"abcd", "abce", false, -1},                     // last unit of the first four
+        {"abcdx", "abcdy", false, -1},                   // first unit after it
+        {"abcdefgh", "abcdefgi", false, -1},             // last unit of the second four
+        {"abcdefghz", "abcdefgha", false, 1},            // a tail shorter than four units
+        {"estudo de caso", "estudo de casos", false, -1}, // a prefix comes first
+        {"estudo de caso", "estudo", false, 1},
+        {"", "a", false, -1},
+        {"análise de dados", "analise de dados", false, 1},   // accent only: decided after the base letters
+        {"análise de dadoz", "analise de dados", false, 1},   // the base letters decide first
+        {"análise de dados", "analise de dadoz", false, -1},
+        {"sistemas Brasil", "sistemas brasil", false, 1},     // lower case first
+        {"sistemas Brasil", "sistemas brasil", true, 0},
+        {"sistemas Brasil x", "sistemas brasil a", true, 1},  // case ignored, then the letters
+        {"SISTEMAS de saúde", "sistemas de saude", true, 1},  // the accent still counts
+        {"pesquisa αβ", "pesquisa αα", false, 1},           // beyond the letters of the table
+        {"pesquisa Ωa", "pesquisa ωb", true, -1},
+    };
+    for (const Caso& c : casos) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        const auto sinal = [](int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); };
+        EXPECT_EQ(sinal(collateText(a, b, c.caseInsensitive)), c.expected) << c.a << " | " << c.b;
+        EXPECT_EQ(sinal(collateText(b, a, c.caseInsensitive)), -c.expected) << c.b << " | " << c.a;
     }
 }
 
