@@ -412,12 +412,17 @@ int exportaCV(const Opcoes& o)
     etapa(3, total, QStringLiteral("Carregando os dados do ano-base"));
     // The run's order: the modules behind the opening window, the initial load, the wizard's
     // first show, and after confirmation the co-authors and the save of the whole session.
-    for (auto m : {TModulosSessao::TModulo::Clones, TModulosSessao::TModulo::Producao, TModulosSessao::TModulo::Projeto})
-        sessao.Cria(m);
-    sessao.CargaInicial();
-    sessao.PrimeiraExibicao();
-    sessao.AtualizaCoautores();
-    sessao.GravaTabelasSessao();
+    {
+        // The load and the save write tens of files into the session folder: it is synced
+        // once at the end rather than after each file.
+        plat::FolderSyncBatch lote;
+        for (auto m : {TModulosSessao::TModulo::Clones, TModulosSessao::TModulo::Producao, TModulosSessao::TModulo::Projeto})
+            sessao.Cria(m);
+        sessao.CargaInicial();
+        sessao.PrimeiraExibicao();
+        sessao.AtualizaCoautores();
+        sessao.GravaTabelasSessao();
+    }
     linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
     contaSessao(Ambiente().pastaSessao);
     int r = SaidaFalha;

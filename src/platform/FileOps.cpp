@@ -81,13 +81,72 @@ int deleteFiles(const QString& folder, const QString& pattern, QStringList* fail
     return n;
 }
 
+namespace {
+
+SyncObserver& syncObserver()
+{
+    static SyncObserver o;
+    return o;
+}
+
+void synced(const QString& path)
+{
+    if (const SyncObserver& o = syncObserver()) o(path);
+}
+
+// The innermost open batch of this thread (a plain pointer: nothing to destroy at thread exit).
+thread_local FolderSyncBatch* t_batch = nullptr;
+
+// The file a FileWriter last synced on this thread, as it was right after the sync: a
+// temporary still like this needs no second fsync before its rename.
+struct SyncedFile {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    struct timespec mtime {};
+    struct timespec ctime {};
+};
+thread_local SyncedFile t_lastSynced;
+
+bool sameAsSynced(const struct stat& st)
+{
+    const SyncedFile& s = t_lastSynced;
+    return s.size >= 0 && st.st_dev == s.dev && st.st_ino == s.ino && st.st_size == s.size
+        && st.st_mtim.tv_sec == s.mtime.tv_sec && st.st_mtim.tv_nsec == s.mtime.tv_nsec
+        && st.st_ctim.tv_sec == s.ctime.tv_sec && st.st_ctim.tv_nsec == s.ctime.tv_nsec;
+}
+
+} // namespace
+
+SyncObserver setSyncObserver(SyncObserver observer) { return std::exchange(syncObserver(), std::move(observer)); }
+
 static void fsyncFolder(const QString& folder)
 {
     int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        const bool ok = ::fsync(fd) == 0;
         ::close(fd);
+        if (ok) synced(folder);
     }
+}
+
+void noteFolderToSync(const QString& folder)
+{
+    FolderSyncBatch* b = t_batch;
+    if (!b) {
+        fsyncFolder(folder);
+        return;
+    }
+    while (b->m_outer) b = b->m_outer;
+    if (!b->m_folders.contains(folder)) b->m_folders << folder;
+}
+
+FolderSyncBatch::FolderSyncBatch() : m_outer(t_batch) { t_batch = this; }
+
+FolderSyncBatch::~FolderSyncBatch()
+{
+    t_batch = m_outer;
+    for (const QString& f : std::as_const(m_folders)) fsyncFolder(f);
 }
 
 QString systemErrorText(int err)
@@ -181,6 +240,11 @@ void FileWriter::finish()
 {
     if (m_fd < 0) throw Exception(writeFailure(m_shown, EBADF));
     if (::fsync(m_fd) != 0 && errno != EINVAL) fail(errno);
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0) {
+        t_lastSynced = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+        synced(m_path);
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && errno != EINTR) throw Exception(writeFailure(m_shown, errno));
@@ -197,14 +261,20 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
     ::close(fd);
     const QString tmp = QFile::decodeName(tmpl);
     try {
+        t_lastSynced = SyncedFile();
         writer(tmp);
         fd = ::open(tmpl.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
+        struct stat st {};
+        // Each fsync waits for the disk: a temporary its FileWriter already synced, unchanged
+        // since, is not synced twice.
+        const bool alreadySynced = fd >= 0 && ::fstat(fd, &st) == 0 && sameAsSynced(st);
+        if (fd < 0 || (!alreadySynced && ::fsync(fd) != 0)) {
             int err = errno;
             if (fd >= 0) ::close(fd);
             throw Exception(writeFailure(path, err));
         }
         ::close(fd);
+        if (!alreadySynced) synced(tmp);
         // Keep the usual permissions of a new file rather than mkstemp's 0600.
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -215,7 +285,7 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
         ::unlink(tmpl.constData());
         throw;
     }
-    fsyncFolder(folder);
+    noteFolderToSync(folder);
 }
 
 void atomicWriteFile(const QString& path, const QByteArray& bytes)

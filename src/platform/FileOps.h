@@ -37,11 +37,34 @@ int deleteFiles(const QString& folder, const QString& pattern, QStringList* fail
 // ---- Writing ---------------------------------------------------------------------------------
 
 // Writes through a temporary file in the same folder (".NAME.tmp-XXXXXX"), fsync, rename over
-// the target, fsync of the folder. On failure the previous file is intact and an exception is
-// raised.
+// the target, fsync of the folder (at the end of a FolderSyncBatch when one is open). A
+// temporary that a FileWriter finished (synced) and nothing changed since is not synced again.
+// On failure the previous file is intact and an exception is raised.
 void atomicWriteFile(const QString& path, const QByteArray& bytes);
 // Same, with the content produced by a writer that receives the temporary file's path.
 void atomicWriteWith(const QString& path, const std::function<void(const QString& tempPath)>& writer);
+
+// While one lives on its thread, the atomic writes of that thread leave the sync of their
+// folders (which makes the renames durable) to the end of the outermost batch: each folder is
+// synced once there instead of after every file. Every file's content is still on the disk
+// before its rename, so a crash meanwhile leaves each file whole, old or new; what may be lost
+// is only which of them were replaced. For saves of many files in a row (a whole session).
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+private:
+    FolderSyncBatch* m_outer;
+    QStringList m_folders;
+    friend void noteFolderToSync(const QString& folder);
+};
+
+// Test seam: called with the path of every file or folder the writes above sync to the disk,
+// after the sync. Returns the previous observer; an empty one observes nothing.
+using SyncObserver = std::function<void(const QString& path)>;
+SyncObserver setSyncObserver(SyncObserver observer);
 
 // The reason of a system error number as the professor reads it: ours for the failures a
 // professor meets and can act on ("sem espaço em disco"), else the system's own text.

@@ -1261,8 +1261,6 @@ void TdtmDexModuloProducao::copiaProducoes(TtkvDataSet& consulta, const QString&
 
 void TdtmDexModuloProducao::GravaProducao()
 {
-    SalvaTabela(cdsProducoesSelecionadas, QStringLiteral("Fl_Producoes_Selecionadas"), true);
-    SalvaTabela(cdsProducoesNaoSelecionadas, QStringLiteral("Fl_Producoes_Nao_Selecionadas"), true);
     const QString lista = ListaSelecionadas();
 
     copiaProducoes(dstProducaoExportadaEspecial, QStringLiteral("En_Producao_Cientif_Tecnol"), lista);

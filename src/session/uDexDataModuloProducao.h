@@ -221,7 +221,9 @@ public:
     // One reference per production of the year, saved as "Fl_Ref_Producoes_Selecionadas".
     void MontaReferencias();
 
-    // The production part of the final save.
+    // The production part of the final save: the copies of the selected productions' CV rows
+    // and the module's own tables. The two selection tables are not among them: the final
+    // save (GravaTabelasSessao) writes them just before.
     void GravaProducao();
     // Defines cdsEdicaoEvento empty ("Producao_EdicaoAnais"); with `grava`, saves it too.
     void CriaTabelaEdicaoEvento(bool grava = false);

@@ -3,6 +3,7 @@
 #include "cvdb/utkvDataSet.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/FileOps.h"
 #include "session/uDexDataModuloInicializacao.h"
 #include "session/uDexDataModuloPrincipal.h"
 #include "session/uDexDataModuloProducao.h"
@@ -155,6 +156,7 @@ void TModulosSessao::GravaTabelasSessao()
 std::unique_ptr<TModulosSessao> GeraSessaoDados(TDAODatabase& banco)
 {
     auto m = std::make_unique<TModulosSessao>(&banco);
+    plat::FolderSyncBatch lote;   // the session folder is synced once, after the save
     for (auto modulo : {TModulosSessao::TModulo::Clones, TModulosSessao::TModulo::Producao, TModulosSessao::TModulo::Projeto})
         m->Cria(modulo);
     m->CargaInicial();

@@ -411,6 +411,8 @@ void AtualizaTabelasReferencia()
 void GravaTabelasSessao(const TTabelasSessao& t)
 {
     HourGlass ampulheta;
+    // Some fifty files into the same folder: the folder is synced once, at the end.
+    plat::FolderSyncBatch lote;
     auto copia = [](TDataSet* ds, const char* nome) {
         if (ds) CopiaESalvaTabela(*ds, QString::fromLatin1(nome), true);
     };

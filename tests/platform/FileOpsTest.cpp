@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 
 using namespace plat;
@@ -50,6 +51,107 @@ TEST(FileOps, AtomicWriteReplacesContentAndLeavesNoTemporaries)
     atomicWriteFile(path, "second");
     EXPECT_EQ(readFile(path), "second");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+namespace {
+
+// The syncs an atomic write makes, as the sync observer reports them: temporaries by the
+// file they stand for, folders by their path.
+struct Syncs {
+    QStringList caminhos;
+    SyncObserver anterior;
+    Syncs() { anterior = setSyncObserver([this](const QString& p) { caminhos << p; }); }
+    ~Syncs() { setSyncObserver(anterior); }
+    int deTemporarios(const QString& alvo) const
+    {
+        int n = 0;
+        for (const QString& p : caminhos)
+            if (temporaryTarget(p) == alvo) ++n;
+        return n;
+    }
+    int de(const QString& caminho) const { return int(caminhos.count(caminho)); }
+};
+
+} // namespace
+
+TEST(FileOps, AtomicWriteSyncsTheContentOnceWhateverWroteIt)
+{
+    // Each fsync waits for the disk: content a FileWriter already synced is not synced twice,
+    // but whatever else wrote the temporary (or wrote to it after the FileWriter) is synced.
+    struct Caso {
+        const char* nome;
+        std::function<void(const QString&)> escreve;
+        QByteArray esperado;
+        int syncs;   // of the temporary: the last one always after its last write
+    };
+    const Caso casos[] = {
+        {"FileWriter", [](const QString& tmp) { FileWriter f(tmp); f.write("abc"); f.finish(); }, "abc", 1},
+        {"QFile", [](const QString& tmp) { writeFile(tmp, "qfile"); }, "qfile", 1},
+        {"FileWriter then more", [](const QString& tmp) {
+             FileWriter f(tmp);
+             f.write("abc");
+             f.finish();
+             QFile q(tmp);
+             ASSERT_TRUE(q.open(QIODevice::Append));
+             q.write("def");
+         }, "abcdef", 2},
+        {"FileWriter then rewritten", [](const QString& tmp) {
+             { FileWriter f(tmp); f.write("abc"); f.finish(); }
+             writeFile(tmp, "xyz");
+         }, "xyz", 2},
+        {"another file's FileWriter", [](const QString& tmp) {
+             writeFile(tmp, "own");
+             FileWriter f(tmp + QStringLiteral(".outro"));
+             f.write("x");
+             f.finish();
+             QFile::remove(tmp + QStringLiteral(".outro"));
+         }, "own", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.bin");
+        Syncs syncs;
+        atomicWriteWith(path, c.escreve);
+        EXPECT_EQ(readFile(path), c.esperado);
+        EXPECT_EQ(syncs.deTemporarios(path), c.syncs) << syncs.caminhos.join(" | ").toStdString();
+        EXPECT_EQ(syncs.de(QDir(dir.path()).absolutePath()), 1) << syncs.caminhos.join(" | ").toStdString();
+    }
+}
+
+TEST(FileOps, AFolderSyncBatchSyncsEachFolderOnceAtItsEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    const QString a = QDir(dir.filePath("a")).absolutePath();
+    const QString b = QDir(dir.filePath("b")).absolutePath();
+    Syncs syncs;
+    {
+        FolderSyncBatch lote;
+        atomicWriteFile(a + "/1.cds", "um");
+        {
+            FolderSyncBatch dentro;   // an inner batch leaves it to the outer one
+            atomicWriteFile(b + "/2.cds", "dois");
+            atomicWriteFile(a + "/3.cds", "tres");
+        }
+        // Each file is in place at once, its content synced; the folders wait.
+        EXPECT_EQ(readFile(a + "/1.cds"), "um");
+        EXPECT_EQ(readFile(b + "/2.cds"), "dois");
+        EXPECT_EQ(readFile(a + "/3.cds"), "tres");
+        for (const char* n : {"/1.cds", "/3.cds"}) EXPECT_EQ(syncs.deTemporarios(a + n), 1) << n;
+        EXPECT_EQ(syncs.deTemporarios(b + "/2.cds"), 1);
+        EXPECT_EQ(syncs.de(a), 0);
+        EXPECT_EQ(syncs.de(b), 0);
+        // A failed write inside the batch keeps the previous file, as outside it.
+        EXPECT_THROW(atomicWriteWith(a + "/1.cds", [](const QString&) { throw Exception("falhou"); }), Exception);
+        EXPECT_EQ(readFile(a + "/1.cds"), "um");
+    }
+    EXPECT_EQ(syncs.de(a), 1);
+    EXPECT_EQ(syncs.de(b), 1);
+    // Without a batch, every write syncs its folder again.
+    atomicWriteFile(a + "/4.cds", "quatro");
+    EXPECT_EQ(syncs.de(a), 2);
+    EXPECT_EQ(QDir(a).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST(FileOps, FailedWriterKeepsThePreviousFile)
