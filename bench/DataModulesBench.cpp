@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -44,6 +45,15 @@ QString cvSintetico(int producoes)
     synthcv::createSyntheticCv(caminho, o);
     feitos.emplace(producoes, caminho);
     return caminho;
+}
+
+// Processor time of this thread (the whole session runs on it): on a shared machine the
+// wall time of a stage also counts the other processes and the waits for the disk.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void sessaoDoExemplo()
@@ -67,6 +77,7 @@ void BM_SessaoDeDados(benchmark::State& state)
     const bool cacheGrande = state.range(1) != 0;
     const QString modelo = cvSintetico(producoes);
     std::map<std::string, double> etapas;   // milliseconds summed over the iterations
+    std::map<std::string, double> etapasCpu;   // processor milliseconds of this thread, summed
     int iteracoes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -95,9 +106,11 @@ void BM_SessaoDeDados(benchmark::State& state)
 
         QElapsedTimer relogio;
         auto etapa = [&](const char* nome, const std::function<void()>& f) {
+            const double cpu0 = cpuMs();
             relogio.restart();
             f();
             etapas[nome] += double(relogio.nsecsElapsed()) / 1e6;
+            etapasCpu[nome] += cpuMs() - cpu0;
         };
         auto m = std::make_unique<TModulosSessao>(db.get());
         etapa("0_modulos", [&] {
@@ -130,6 +143,12 @@ void BM_SessaoDeDados(benchmark::State& state)
         total += ms;
     }
     state.counters["us_por_producao"] = benchmark::Counter(1000.0 * total / iteracoes / producoes);
+    double totalCpu = 0;
+    for (const auto& [nome, ms] : etapasCpu) totalCpu += ms;
+    state.counters["cpu_ms"] = benchmark::Counter(totalCpu / iteracoes);
+    state.counters["cpu_referencias_ms"] = benchmark::Counter(etapasCpu["3_referencias"] / iteracoes);
+    state.counters["cpu_gravacao_ms"] = benchmark::Counter(etapasCpu["7_gravacao_sessao"] / iteracoes);
+    state.counters["cpu_us_por_producao"] = benchmark::Counter(1000.0 * totalCpu / iteracoes / producoes);
 }
 
 } // namespace

@@ -28,14 +28,16 @@ QString capitalizada(const QString& w)
     return w.left(1).toUpper() + w.mid(1).toLower();
 }
 
-bool em(const QString& w, std::initializer_list<const char*> lista)
+QStringList lista(std::initializer_list<const char*> palavras)
 {
-    const QString u = w.toUpper();
-    for (const char* s : lista)
-        if (u == QString::fromUtf8(s))
-            return true;
-    return false;
+    QStringList out;
+    for (const char* p : palavras) out << QString::fromUtf8(p);
+    return out;
 }
+
+// Whether the word, in upper case, is one of `lista` (upper-case words, made once: a name
+// is formed for every author of every reference).
+bool em(const QString& w, const QStringList& lista) { return lista.contains(w.toUpper()); }
 
 } // namespace
 
@@ -45,9 +47,10 @@ QString FormaCitacaoPortugues(const QString& nome)
     if (w.isEmpty()) return {};
     if (w.size() == 1) return w[0].toUpper();
     if (w[0].endsWith(QLatin1Char(','))) return nome;
-    static const std::initializer_list<const char*> sufixos = {
+    static const QStringList sufixos = lista({
         "JUNIOR", "JÚNIOR", "NETO", "NETTO", "JR.", "JR", "FILHO", "Fº", "SOBRINHO", "SOBRINA",
-        "NETA", "NETTA", "FILHA", "PHD", "ENG", "MSC", "DR."};
+        "NETA", "NETTA", "FILHA", "PHD", "ENG", "MSC", "DR."});
+    static const QStringList particulas = lista({"DE", "DA", "DOS", "DAS", "NAS", "NOS", "E"});
     QString out;
     qsizetype usados;
     if (!em(w.last(), sufixos)) {
@@ -60,7 +63,7 @@ QString FormaCitacaoPortugues(const QString& nome)
     for (qsizetype i = 0; i < w.size() - usados; ++i) {
         const QString& p = w[i];
         out += QLatin1Char(' ');
-        out += em(p, {"DE", "DA", "DOS", "DAS", "NAS", "NOS", "E"}) ? p.toLower() : capitalizada(p);
+        out += em(p, particulas) ? p.toLower() : capitalizada(p);
     }
     return out;
 }
@@ -70,11 +73,12 @@ QString FormaCitacaoEspanhol(const QString& nome)
     if (nome.contains(QLatin1Char(',')))
         return nome.trimmed().toUpper();
     const QStringList w = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QStringList particulas = lista({"DE", "DEL", "DA", "DO", "LOS", "LA", "E", "Y"});
     QStringList sobrenome;
     int tomadas = 0;
     qsizetype i = w.size() - 1;
     for (; i >= 0; --i) {
-        const bool particula = em(w[i], {"DE", "DEL", "DA", "DO", "LOS", "LA", "E", "Y"});
+        const bool particula = em(w[i], particulas);
         if (tomadas < 2 || particula) {
             sobrenome.prepend(w[i]);
             if (!particula) ++tomadas;
@@ -206,10 +210,11 @@ QStringList PalavrasTitulo(const QString& texto)
         QStringLiteral("XI"), QStringLiteral("XII"), QStringLiteral("XIII"), QStringLiteral("XIV"),
         QStringLiteral("XV"), QStringLiteral("XVI"), QStringLiteral("XVII"), QStringLiteral("XVIII"),
         QStringLiteral("XIX"), QStringLiteral("XX")};
+    static const QStringList particulas = lista({"DE", "DA", "DAS", "DO", "DOS", "NA", "NAS", "NO", "NOS"});
     QStringList out;
     for (const QString& w : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (w.size() == 1) out << w;
-        else if (em(w, {"DE", "DA", "DAS", "DO", "DOS", "NA", "NAS", "NO", "NOS"})) out << w.toLower();
+        else if (em(w, particulas)) out << w.toLower();
         else if (romanos.contains(w.toUpper())) out << w.toUpper();
         else out << capitalizada(w);
     }

@@ -1142,48 +1142,49 @@ QString TdtmDexModuloProducao::MontaReferencia(int seqProducao)
 
 void TdtmDexModuloProducao::MontaReferencias()
 {
+    // Everything the references need, each CV table read once for the whole year: the
+    // year's productions with their master fields, the authorships with their citations,
+    // the detail rows.
     AbreConsultaSessao(dstProdAno, csNROID | csAno, 1);
     dexcopia::CopiaTabela(cdsRefProdAno, dstProdAno);
     QList<int> seqs;
-    for (const QVariant& v : colunaConsulta(dstProdAno, kSeqProducao)) seqs << inteiro(v);
+    QHash<int, TMestre> mestres;
+    {
+        const TField& seq = dstProdAno.FieldByName(kSeqProducao);
+        const TField& codigo = dstProdAno.FieldByName(QStringLiteral("COD_TIPO_PRODUCAO"));
+        const TField& titulo = dstProdAno.FieldByName(QStringLiteral("TXT_TITULO_PRODUCAO"));
+        const TField& ano = dstProdAno.FieldByName(QStringLiteral("ANO_PRODUCAO"));
+        const TField& ordem = dstProdAno.FieldByName(QStringLiteral("SEQ_ORDEM_AUTORIA"));
+        seqs.reserve(dstProdAno.RecordCount());
+        mestres.reserve(dstProdAno.RecordCount());
+        for (dstProdAno.First(); !dstProdAno.Eof(); dstProdAno.Next()) {
+            const int s = inteiro(seq.AsVariant());
+            seqs << s;
+            if (!mestres.contains(s)) mestres.insert(s, {codigo.AsString(), titulo.AsString(), ano.AsVariant(), ordem.AsVariant()});
+        }
+    }
     dstProdAno.Close();
     const QString todas = seqs.isEmpty() ? QStringLiteral("0") : lista(seqs);
 
-    // Everything the references need, read once for the whole year.
-    QHash<int, TMestre> mestres;
-    abreListaProducoes(dstListaProducaoCT, QStringLiteral("En_Producao_Cientif_Tecnol"), todas);
-    for (dstListaProducaoCT.First(); !dstListaProducaoCT.Eof(); dstListaProducaoCT.Next())
-        mestres.insert(dstListaProducaoCT.FieldByName(kSeqProducao).AsInteger(), mestreAtual(dstListaProducaoCT));
-    dstListaProducaoCT.Close();
-
-    QHash<int, QString> citacoes;   // co-author number -> citation
-    dstAutoresProducao.Close();
-    dstAutoresProducao.ParamByName(kTipoFiltro).SetAsString(todas);
-    AbreConsultaSessao(dstAutoresProducao, csNROID, 1);
-    {
-        const QVariantList numeros = colunaConsulta(dstAutoresProducao, QStringLiteral("SEQ_COAUTOR"));
-        const QVariantList textos = colunaConsulta(dstAutoresProducao, QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"));
-        for (int i = 0; i < numeros.size(); ++i) citacoes.insert(inteiro(numeros[i]), textos.value(i).toString());
-    }
-    dstAutoresProducao.Close();
-
     QHash<int, QList<QPair<int, TAutorReferencia>>> autores;
-    abreListaProducoes(dstProducoesExportadas, QStringLiteral("RE_COAUTOR_PRODUCAO_RH"), todas);
     {
-        const QVariantList producoes = colunaConsulta(dstProducoesExportadas, kSeqProducao);
-        const QVariantList numeros = colunaConsulta(dstProducoesExportadas, QStringLiteral("SEQ_COAUTOR"));
-        const QVariantList ordens = colunaConsulta(dstProducoesExportadas, QStringLiteral("SEQ_ORDEM_AUTORIA"));
+        TtkvDataSet q;
+        prepara(q, m_pesquisador.Banco(), "MontaReferencias.Autores");
+        q.SetRegistraAlteracoes(false);
+        q.ParamByName(kTipoFiltro).SetAsString(todas);
+        AbreConsultaSessao(q, csNROID, 1);
+        const QVariantList producoes = colunaConsulta(q, kSeqProducao);
+        const QVariantList numeros = colunaConsulta(q, QStringLiteral("SEQ_COAUTOR"));
+        const QVariantList ordens = colunaConsulta(q, QStringLiteral("SEQ_ORDEM_AUTORIA"));
+        const QVariantList citacoes = colunaConsulta(q, QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"));
+        q.Close();
         for (int i = 0; i < producoes.size(); ++i) {
-            const int coautor = inteiro(numeros.value(i));
-            const auto c = citacoes.constFind(coautor);
-            if (c == citacoes.constEnd()) continue;   // authorship without a co-author row
             TAutorReferencia a;
             a.ordem = inteiro(ordens.value(i));
-            a.citacao = *c;
-            autores[inteiro(producoes[i])].append({coautor, a});
+            a.citacao = citacoes.value(i).toString();
+            autores[inteiro(producoes[i])].append({inteiro(numeros.value(i)), a});
         }
     }
-    dstProducoesExportadas.Close();
 
     QHash<QString, QHash<int, QHash<QString, QVariant>>> detalhes;
     for (const QString& tabela : {QStringLiteral("En_Artigo_Trabalho_RH"), QStringLiteral("En_Livro_Capitulo_RH"),

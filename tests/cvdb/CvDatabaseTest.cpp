@@ -369,6 +369,8 @@ std::vector<QueryCase> queryCases()
         {R, "dstDataSet", "theses for a project", {{"pGrupos", QStringLiteral("4")}, {"pSubGrupos", QString()}, {"pTipos", QString()}}, {}, 5},
         {R, "dstDataSet", "kinds never listed", {{"pGrupos", QString()}, {"pSubGrupos", QString()}, {"pTipos", QStringLiteral("43,44,45,51")}}, {}, 0},
         {R, "dstProdAno", "", {}, {}, 44},
+        {R, "MontaReferencias.Autores", "", {{"TipoFiltro", QStringLiteral("1,2,12,15")}}, {}, 7},
+        {R, "MontaReferencias.Autores", "nothing selected", {{"TipoFiltro", QStringLiteral("0")}}, {}, 0},
         in2002({R, "dstProdAno", "2002", {}, {}, 5}),
         {R, "dstProducoesExportadas", "", {{"TipoFiltro", QStringLiteral("1,2,3,8,12")}}, {{"NomeTabela", QStringLiteral("En_Artigo_Trabalho_RH")}}, 4},
         {R, "dstProducoesExportadas", "nothing selected", {{"TipoFiltro", QStringLiteral("0")}}, {{"NomeTabela", QStringLiteral("En_Livro_Capitulo_RH")}}, 0},

@@ -17,9 +17,11 @@ FROM ((EN_PRODUCAO_CIENTIF_TECNOL AS PCT INNER JOIN EN_PAIS AS PA ON PCT.SGL_PAI
 WHERE (((PCT.NRO_ID_TARQ)=:NROID) AND ((PCT.ANO_PRODUCAO)=:Ano1) AND (PCT.COD_TIPO_PRODUCAO not in ('43','44','45','51')) AND (PCT.COD_TIPO_PRODUCAO in (select TP3.COD_TIPO_PRODUCAO from EN_TIPO_PRODUCAO TP3 where InList(TP3.grp_producao, :pGrupos) or InList(TP3.sub_grupo_producao, :pSubGrupos) or InList(TP3.COD_TIPO_PRODUCAO, :pTipos))))
 
 -- @query dstProdAno
--- Every production of the base year (for the references).
+-- Every production of the base year (for the references), with what a reference takes from
+-- the production itself: the whole title, the year and the professor's place among the
+-- authors (the table is read once for the references).
 -- @params NROID:text, Ano1:text
-SELECT PCT.NRO_ID_TARQ, PCT.SEQ_PRODUCAO, 1 as Escolha, PCT.COD_TIPO_PRODUCAO, [Left](PCT.TXT_TITULO_PRODUCAO,253) AS Titulo_Producao, PA.DSC_ABREV, ID.DSC_IDIOMA, ID.DSC_IDIOMA ||'/'|| PA.DSC_ABREV as IdiomaPais, IIf(((TP.SUB_GRUPO_PRODUCAO In ('13','14')) Or (TP.GRP_PRODUCAO In ('4')) Or (TP2.TPO_PRODUCAO Is Null)), TP.TPO_PRODUCAO, (TP2.TPO_PRODUCAO||' ('||TP.TPO_PRODUCAO)||')') AS Tipo, 'Não' as TeseAssociada
+SELECT PCT.NRO_ID_TARQ, PCT.SEQ_PRODUCAO, 1 as Escolha, PCT.COD_TIPO_PRODUCAO, [Left](PCT.TXT_TITULO_PRODUCAO,253) AS Titulo_Producao, PA.DSC_ABREV, ID.DSC_IDIOMA, ID.DSC_IDIOMA ||'/'|| PA.DSC_ABREV as IdiomaPais, IIf(((TP.SUB_GRUPO_PRODUCAO In ('13','14')) Or (TP.GRP_PRODUCAO In ('4')) Or (TP2.TPO_PRODUCAO Is Null)), TP.TPO_PRODUCAO, (TP2.TPO_PRODUCAO||' ('||TP.TPO_PRODUCAO)||')') AS Tipo, 'Não' as TeseAssociada, PCT.TXT_TITULO_PRODUCAO, PCT.ANO_PRODUCAO, PCT.SEQ_ORDEM_AUTORIA
 FROM ((EN_PRODUCAO_CIENTIF_TECNOL AS PCT INNER JOIN EN_PAIS AS PA ON PCT.SGL_PAIS = PA.SGL_PAIS) INNER JOIN EN_IDIOMA AS ID ON PCT.COD_IDIOMA = ID.COD_IDIOMA) INNER JOIN (EN_TIPO_PRODUCAO AS TP LEFT JOIN EN_TIPO_PRODUCAO AS TP2 ON TP.SUB_GRUPO_PRODUCAO = TP2.COD_TIPO_PRODUCAO) ON PCT.COD_TIPO_PRODUCAO = TP.COD_TIPO_PRODUCAO
 WHERE (((PCT.NRO_ID_TARQ)=:NROID) AND ((PCT.ANO_PRODUCAO)=:Ano1))
 
@@ -64,6 +66,12 @@ SELECT distinct PC.* FROM EN_COAUTOR AS PC INNER JOIN RE_COAUTOR_PRODUCAO_RH AS 
 -- @query dstAutoresListaProducaoCT
 -- @params NROID:text, SEQPRODUCAO:int
 SELECT AP.NRO_ID_TARQ, AP.SEQ_COAUTOR, AP.SEQ_PRODUCAO, AP.SEQ_ORDEM_AUTORIA AS ORDEM, CO.NME_COAUTOR AS NOME, CO.NME_CITACAO_BIBLIOGRAFICA as CITACAO FROM EN_COAUTOR CO, RE_COAUTOR_PRODUCAO_RH AP WHERE (CO.NRO_ID_TARQ = AP.NRO_ID_TARQ) AND (CO.SEQ_COAUTOR = AP.SEQ_COAUTOR) AND (AP.NRO_ID_TARQ = :NROID) AND (AP.SEQ_PRODUCAO = :SEQPRODUCAO) order by AP.SEQ_ORDEM_AUTORIA
+
+-- @query MontaReferencias.Autores
+-- The co-authors of a list of productions with their citations, for the references: one row
+-- per authorship whose co-author is in the CV (numbers above 0).
+-- @params NROID:text, TipoFiltro:text
+SELECT AP.SEQ_PRODUCAO, AP.SEQ_COAUTOR, AP.SEQ_ORDEM_AUTORIA, CO.NME_CITACAO_BIBLIOGRAFICA FROM RE_COAUTOR_PRODUCAO_RH AS AP INNER JOIN EN_COAUTOR AS CO ON (CO.NRO_ID_TARQ = AP.NRO_ID_TARQ) AND (CO.SEQ_COAUTOR = AP.SEQ_COAUTOR) WHERE ((AP.NRO_ID_TARQ = :NROID) AND (InList(AP.SEQ_PRODUCAO, :TipoFiltro)) AND (AP.SEQ_COAUTOR > 0))
 
 -- @query dstDataSetIndicadores
 -- Totals per kind for the summary page (ConsultaTotaisProducoesCompletaComAno is a view).
