@@ -423,6 +423,9 @@ int exportaCV(const Opcoes& o)
         sessao.AtualizaCoautores();
         sessao.GravaTabelasSessao();
     }
+    // From here on everything is read from the session folder: the modules' tables go before
+    // the check and the export build the file's document beside them.
+    sessao.LiberaModulos();
     linha(QStringLiteral("Sessão: %1").arg(Ambiente().pastaSessao));
     contaSessao(Ambiente().pastaSessao);
     int r = SaidaFalha;
@@ -437,7 +440,6 @@ int exportaCV(const Opcoes& o)
         throw;
     }
     desfaz.ativo = false;
-    sessao.LiberaModulos();
     if (o.manterSessao) return r;
     // The session closes as the module's does: packed into its backup (the professor's
     // answers come back next time), the shared tables deleted.
