@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace plat;
+using namespace Qt::StringLiterals;
 
 TdtmDexModuloProducao* dtmDexModuloProducao = nullptr;
 
@@ -294,15 +295,16 @@ TSessaoReferencia TSessaoReferencia::Atual()
 QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
 {
     const auto cita = s.citacao ? s.citacao : [](const QString& nome) { return FormaCitacao(nome); };
-    auto campo = [&r](const char* nome) { return r.detalhe.value(QString::fromLatin1(nome)); };
-    auto tem = [&campo](const char* nome) { return TemValor(campo(nome)); };
-    auto texto = [&campo](const char* nome) { return campo(nome).toString(); };
+    // Field names are literals with static data: a lookup makes no text of its own.
+    auto campo = [&r](const QString& nome) { return r.detalhe.value(nome); };
+    auto tem = [&campo](const QString& nome) { return TemValor(campo(nome)); };
+    auto texto = [&campo](const QString& nome) { return campo(nome).toString(); };
     const bool temAno = TemValor(r.ano);
     const QString ano = r.ano.toString();
     const int classe = ClasseProducao(r.codigoTipo);
 
     if (classe == 4) {
-        QString t = cita(texto("NME_AUTOR")) + r.titulo + QStringLiteral(", ") + ano;
+        QString t = cita(texto(u"NME_AUTOR"_s)) + r.titulo + QStringLiteral(", ") + ano;
         if (r.codigoTipo == QLatin1String("41")) t += QStringLiteral(". Dissertação (Mestrado)");
         else if (r.codigoTipo == QLatin1String("42")) t += QStringLiteral(". Tese (Doutorado)");
         else if (r.codigoTipo == QLatin1String("44")) t += QStringLiteral(". Trabalho de conclusão de curso (Graduação)");
@@ -325,7 +327,7 @@ QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
     if (!inserido) autores << cita(s.professor);
     QString t = autores.join(QStringLiteral("; ")) + QLatin1Char(' ') + r.titulo + QLatin1Char('.');
 
-    auto paginas = [&](const char* inicial, const char* final_) {
+    auto paginas = [&](const QString& inicial, const QString& final_) {
         if (!tem(inicial)) return;
         t += QStringLiteral(", p. ") + texto(inicial);
         if (tem(final_)) t += QLatin1Char('-') + texto(final_);
@@ -333,45 +335,45 @@ QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
     switch (classe) {
     case 11:
     case 14:
-        if (tem("TXT_TITULO_PERIODICO_PUBLIC")) t += QStringLiteral("  ") + texto("TXT_TITULO_PERIODICO_PUBLIC");
-        if (tem("TXT_CIDADE_EDITORA")) t += QStringLiteral(",  ") + texto("TXT_CIDADE_EDITORA");
-        if (tem("NRO_VOLUME")) t += QStringLiteral(", v. ") + texto("NRO_VOLUME");
-        if (tem("NRO_FASCICULO")) t += QStringLiteral(", n. ") + texto("NRO_FASCICULO");
-        paginas("NRO_PAGINA_INICIAL", "NRO_PAGINA_FINAL");
+        if (tem(u"TXT_TITULO_PERIODICO_PUBLIC"_s)) t += QStringLiteral("  ") + texto(u"TXT_TITULO_PERIODICO_PUBLIC"_s);
+        if (tem(u"TXT_CIDADE_EDITORA"_s)) t += QStringLiteral(",  ") + texto(u"TXT_CIDADE_EDITORA"_s);
+        if (tem(u"NRO_VOLUME"_s)) t += QStringLiteral(", v. ") + texto(u"NRO_VOLUME"_s);
+        if (tem(u"NRO_FASCICULO"_s)) t += QStringLiteral(", n. ") + texto(u"NRO_FASCICULO"_s);
+        paginas(u"NRO_PAGINA_INICIAL"_s, u"NRO_PAGINA_FINAL"_s);
         if (temAno) t += QStringLiteral(", ") + ano;
         break;
     case 12:
-        if (tem("TXT_TITULO_EVENTO")) t += QStringLiteral(" In. ") + texto("TXT_TITULO_EVENTO").toUpper();
-        if (tem("ANO_REALIZACAO_EVENTO")) t += QStringLiteral(", ") + texto("ANO_REALIZACAO_EVENTO");
-        if (tem("TXT_CIDADE_EVENTO")) t += QStringLiteral(",  ") + texto("TXT_CIDADE_EVENTO");
-        if (tem("TXT_TITULO_PERIODICO_PUBLIC")) t += QStringLiteral(",  ") + texto("TXT_TITULO_PERIODICO_PUBLIC");
-        if (tem("TXT_CIDADE_EDITORA")) t += QStringLiteral(",  ") + texto("TXT_CIDADE_EDITORA");
-        if (tem("TXT_EDITORA")) t += QStringLiteral("   ") + texto("TXT_EDITORA");
+        if (tem(u"TXT_TITULO_EVENTO"_s)) t += QStringLiteral(" In. ") + texto(u"TXT_TITULO_EVENTO"_s).toUpper();
+        if (tem(u"ANO_REALIZACAO_EVENTO"_s)) t += QStringLiteral(", ") + texto(u"ANO_REALIZACAO_EVENTO"_s);
+        if (tem(u"TXT_CIDADE_EVENTO"_s)) t += QStringLiteral(",  ") + texto(u"TXT_CIDADE_EVENTO"_s);
+        if (tem(u"TXT_TITULO_PERIODICO_PUBLIC"_s)) t += QStringLiteral(",  ") + texto(u"TXT_TITULO_PERIODICO_PUBLIC"_s);
+        if (tem(u"TXT_CIDADE_EDITORA"_s)) t += QStringLiteral(",  ") + texto(u"TXT_CIDADE_EDITORA"_s);
+        if (tem(u"TXT_EDITORA"_s)) t += QStringLiteral("   ") + texto(u"TXT_EDITORA"_s);
         if (temAno) t += QStringLiteral(", ") + ano;
-        if (tem("NRO_VOLUME")) t += QStringLiteral(", v. ") + texto("NRO_VOLUME");
-        if (tem("NRO_FASCICULO")) t += QStringLiteral(", n. ") + texto("NRO_FASCICULO");
-        paginas("NRO_PAGINA_INICIAL", "NRO_PAGINA_FINAL");
+        if (tem(u"NRO_VOLUME"_s)) t += QStringLiteral(", v. ") + texto(u"NRO_VOLUME"_s);
+        if (tem(u"NRO_FASCICULO"_s)) t += QStringLiteral(", n. ") + texto(u"NRO_FASCICULO"_s);
+        paginas(u"NRO_PAGINA_INICIAL"_s, u"NRO_PAGINA_FINAL"_s);
         break;
     case 13: {
         const bool capitulo = r.codigoTipo == QLatin1String("132");
         if (capitulo) {
-            if (tem("TXT_ORGANIZADORES")) t += QStringLiteral(" Organizado por: ") + texto("TXT_ORGANIZADORES");
-            if (tem("TXT_TITULO_LIVRO_CAP")) t += QLatin1Char(' ') + texto("TXT_TITULO_LIVRO_CAP") + QLatin1Char(':');
+            if (tem(u"TXT_ORGANIZADORES"_s)) t += QStringLiteral(" Organizado por: ") + texto(u"TXT_ORGANIZADORES"_s);
+            if (tem(u"TXT_TITULO_LIVRO_CAP"_s)) t += QLatin1Char(' ') + texto(u"TXT_TITULO_LIVRO_CAP"_s) + QLatin1Char(':');
         }
-        if (tem("NRO_EDICAO_LIVRO")) t += QStringLiteral("ed. ") + texto("NRO_EDICAO_LIVRO") + QStringLiteral(" ed.");
-        if (tem("TXT_CIDADE_EDITORA")) t += QStringLiteral(", ") + texto("TXT_CIDADE_EDITORA") + QLatin1Char(':');
-        if (tem("TXT_EDITORA")) t += QStringLiteral(", ") + texto("TXT_EDITORA");
+        if (tem(u"NRO_EDICAO_LIVRO"_s)) t += QStringLiteral("ed. ") + texto(u"NRO_EDICAO_LIVRO"_s) + QStringLiteral(" ed.");
+        if (tem(u"TXT_CIDADE_EDITORA"_s)) t += QStringLiteral(", ") + texto(u"TXT_CIDADE_EDITORA"_s) + QLatin1Char(':');
+        if (tem(u"TXT_EDITORA"_s)) t += QStringLiteral(", ") + texto(u"TXT_EDITORA"_s);
         if (temAno) t += QStringLiteral(", ") + ano;
-        if (tem("NRO_VOLUME")) t += QStringLiteral(", v. ") + texto("NRO_VOLUME");
-        if (capitulo) paginas("NRO_PAGINA_INICIAL_CAP", "NRO_PAGINA_FINAL_CAP");
-        else if (tem("NRO_PAGINAS_LIVRO")) t += QStringLiteral(", p. ") + texto("NRO_PAGINAS_LIVRO");
+        if (tem(u"NRO_VOLUME"_s)) t += QStringLiteral(", v. ") + texto(u"NRO_VOLUME"_s);
+        if (capitulo) paginas(u"NRO_PAGINA_INICIAL_CAP"_s, u"NRO_PAGINA_FINAL_CAP"_s);
+        else if (tem(u"NRO_PAGINAS_LIVRO"_s)) t += QStringLiteral(", p. ") + texto(u"NRO_PAGINAS_LIVRO"_s);
         break;
     }
     case 10: {
-        const bool cidade = tem("TXT_CIDADE_EDITORA");
-        const bool editora = tem("TXT_EDITORA");
-        if (cidade) t += QLatin1Char(' ') + texto("TXT_CIDADE_EDITORA");
-        if (editora) t += (cidade ? QStringLiteral(", ") : QString()) + texto("TXT_EDITORA");
+        const bool cidade = tem(u"TXT_CIDADE_EDITORA"_s);
+        const bool editora = tem(u"TXT_EDITORA"_s);
+        if (cidade) t += QLatin1Char(' ') + texto(u"TXT_CIDADE_EDITORA"_s);
+        if (editora) t += (cidade ? QStringLiteral(", ") : QString()) + texto(u"TXT_EDITORA"_s);
         if (temAno) t += ((cidade || editora) ? QStringLiteral(", ") : QString()) + ano;
         break;
     }
@@ -1166,24 +1168,42 @@ void TdtmDexModuloProducao::MontaReferencias()
     dstProdAno.Close();
     const QString todas = seqs.isEmpty() ? QStringLiteral("0") : lista(seqs);
 
+    // The citations of the CV's co-authors, and the year's authorships: each table read once,
+    // only the columns a reference takes; joined here.
+    QHash<int, QString> citacoes;   // co-author number (above 0) -> citation
+    {
+        TtkvDataSet q;
+        prepara(q, m_pesquisador.Banco(), "MontaReferencias.Citacoes");
+        q.SetRegistraAlteracoes(false);
+        AbreConsultaSessao(q, csNROID, 1);
+        const QVariantList numeros = colunaConsulta(q, QStringLiteral("SEQ_COAUTOR"));
+        const QVariantList textos = colunaConsulta(q, QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"));
+        q.Close();
+        citacoes.reserve(numeros.size());
+        for (int i = 0; i < numeros.size(); ++i) citacoes.insert(inteiro(numeros[i]), textos.value(i).toString());
+    }
     QHash<int, QList<QPair<int, TAutorReferencia>>> autores;
     {
         TtkvDataSet q;
-        prepara(q, m_pesquisador.Banco(), "MontaReferencias.Autores");
+        prepara(q, m_pesquisador.Banco(), "MontaReferencias.Autorias");
         q.SetRegistraAlteracoes(false);
         q.ParamByName(kTipoFiltro).SetAsString(todas);
         AbreConsultaSessao(q, csNROID, 1);
         const QVariantList producoes = colunaConsulta(q, kSeqProducao);
         const QVariantList numeros = colunaConsulta(q, QStringLiteral("SEQ_COAUTOR"));
         const QVariantList ordens = colunaConsulta(q, QStringLiteral("SEQ_ORDEM_AUTORIA"));
-        const QVariantList citacoes = colunaConsulta(q, QStringLiteral("NME_CITACAO_BIBLIOGRAFICA"));
         q.Close();
+        autores.reserve(seqs.size());
         for (int i = 0; i < producoes.size(); ++i) {
+            const int coautor = inteiro(numeros.value(i));
+            const auto c = citacoes.constFind(coautor);
+            if (c == citacoes.constEnd()) continue;   // authorship without a co-author row
             TAutorReferencia a;
             a.ordem = inteiro(ordens.value(i));
-            a.citacao = citacoes.value(i).toString();
-            autores[inteiro(producoes[i])].append({inteiro(numeros.value(i)), a});
+            a.citacao = *c;
+            autores[inteiro(producoes[i])].append({coautor, a});
         }
+        for (auto& lista : autores) ordenaAutores(lista);
     }
 
     QHash<QString, QHash<int, QHash<QString, QVariant>>> detalhes;
@@ -1214,12 +1234,17 @@ void TdtmDexModuloProducao::MontaReferencias()
             d.ordemAutoria = m->ordem;
             const int classe = ClasseProducao(m->codigo);
             if (classe != 4) {
-                auto lista = autores.value(s);
-                ordenaAutores(lista);
-                for (const auto& a : lista) d.autores << a.second;
+                const auto lista = autores.constFind(s);
+                if (lista != autores.constEnd()) {
+                    d.autores.reserve(lista->size());
+                    for (const auto& a : *lista) d.autores << a.second;
+                }
             }
             const QString tabela = TabelaDetalheReferencia(classe);
-            if (!tabela.isEmpty()) d.detalhe = detalhes.value(tabela).value(s);
+            if (!tabela.isEmpty()) {
+                const auto porProducao = detalhes.constFind(tabela);
+                if (porProducao != detalhes.constEnd()) d.detalhe = porProducao->value(s);
+            }
             texto = TextoReferencia(d, sessao);
         }
         linhas.push_back({DadosSessao[sesIdCV], s, texto});

@@ -67,11 +67,15 @@ SELECT distinct PC.* FROM EN_COAUTOR AS PC INNER JOIN RE_COAUTOR_PRODUCAO_RH AS 
 -- @params NROID:text, SEQPRODUCAO:int
 SELECT AP.NRO_ID_TARQ, AP.SEQ_COAUTOR, AP.SEQ_PRODUCAO, AP.SEQ_ORDEM_AUTORIA AS ORDEM, CO.NME_COAUTOR AS NOME, CO.NME_CITACAO_BIBLIOGRAFICA as CITACAO FROM EN_COAUTOR CO, RE_COAUTOR_PRODUCAO_RH AP WHERE (CO.NRO_ID_TARQ = AP.NRO_ID_TARQ) AND (CO.SEQ_COAUTOR = AP.SEQ_COAUTOR) AND (AP.NRO_ID_TARQ = :NROID) AND (AP.SEQ_PRODUCAO = :SEQPRODUCAO) order by AP.SEQ_ORDEM_AUTORIA
 
--- @query MontaReferencias.Autores
--- The co-authors of a list of productions with their citations, for the references: one row
--- per authorship whose co-author is in the CV (numbers above 0).
+-- @query MontaReferencias.Citacoes
+-- The citation of each of the CV's co-authors (numbers above 0), for the references.
+-- @params NROID:text
+SELECT SEQ_COAUTOR, NME_CITACAO_BIBLIOGRAFICA FROM EN_COAUTOR WHERE ((NRO_ID_TARQ = :NROID) AND (SEQ_COAUTOR > 0))
+
+-- @query MontaReferencias.Autorias
+-- The authorships of a list of productions, for the references.
 -- @params NROID:text, TipoFiltro:text
-SELECT AP.SEQ_PRODUCAO, AP.SEQ_COAUTOR, AP.SEQ_ORDEM_AUTORIA, CO.NME_CITACAO_BIBLIOGRAFICA FROM RE_COAUTOR_PRODUCAO_RH AS AP INNER JOIN EN_COAUTOR AS CO ON (CO.NRO_ID_TARQ = AP.NRO_ID_TARQ) AND (CO.SEQ_COAUTOR = AP.SEQ_COAUTOR) WHERE ((AP.NRO_ID_TARQ = :NROID) AND (InList(AP.SEQ_PRODUCAO, :TipoFiltro)) AND (AP.SEQ_COAUTOR > 0))
+SELECT SEQ_PRODUCAO, SEQ_COAUTOR, SEQ_ORDEM_AUTORIA FROM RE_COAUTOR_PRODUCAO_RH WHERE ((NRO_ID_TARQ = :NROID) AND (InList(SEQ_PRODUCAO, :TipoFiltro)))
 
 -- @query dstDataSetIndicadores
 -- Totals per kind for the summary page (ConsultaTotaisProducoesCompletaComAno is a view).
