@@ -424,6 +424,10 @@ void compactaEm(const QString& temporario, const QString& destinoFinal, const QS
     archive_write_set_format_zip(a.get());
     archive_write_zip_set_compression_deflate(a.get());
     archive_write_set_options(a.get(), "zip:hdrcharset=UTF-8");
+    // The fastest deflate: a whole session (17 MB of tables at 10,000 productions) is packed
+    // at every close; the default level took four times as long for an archive a quarter
+    // smaller. Any level reads back the same.
+    archive_write_set_options(a.get(), "zip:compression-level=1");
     archive_write_set_bytes_per_block(a.get(), 0);
     if (archive_write_open(a.get(), &d, nullptr, escreve, nullptr) != ARCHIVE_OK) throw falha(textoArchive(a.get()));
 
