@@ -144,10 +144,11 @@ void BM_SessaoDeDados(benchmark::State& state)
     }
     state.counters["us_por_producao"] = benchmark::Counter(1000.0 * total / iteracoes / producoes);
     double totalCpu = 0;
-    for (const auto& [nome, ms] : etapasCpu) totalCpu += ms;
+    for (const auto& [nome, ms] : etapasCpu) {
+        state.counters["cpu" + nome.substr(1) + "_ms"] = benchmark::Counter(ms / iteracoes);
+        totalCpu += ms;
+    }
     state.counters["cpu_ms"] = benchmark::Counter(totalCpu / iteracoes);
-    state.counters["cpu_referencias_ms"] = benchmark::Counter(etapasCpu["3_referencias"] / iteracoes);
-    state.counters["cpu_gravacao_ms"] = benchmark::Counter(etapasCpu["7_gravacao_sessao"] / iteracoes);
     state.counters["cpu_us_por_producao"] = benchmark::Counter(1000.0 * totalCpu / iteracoes / producoes);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/FileOps.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -43,6 +44,21 @@ const QString kBrasil = QStringLiteral("Brasil");
 
 int inteiro(const QVariant& v)
 {
+    // Whole numbers as they are (the text of one reads back as the same number when it fits);
+    // anything else as its text reads.
+    switch (v.typeId()) {
+    case QMetaType::Int: return v.toInt();
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+    case QMetaType::LongLong: case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
+            && (v.typeId() != QMetaType::ULongLong || v.toULongLong() <= quint64(std::numeric_limits<int>::max())))
+            return int(n);
+        return 0;
+    }
+    default: break;
+    }
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : 0;
@@ -99,6 +115,20 @@ QHash<QString, QVariant> linhaAtual(const TDataSet& ds, const QStringList& nomes
 }
 
 QHash<QString, QVariant> linhaAtual(const TDataSet& ds) { return linhaAtual(ds, nomesMaiusculos(ds)); }
+
+// The detail fields a reference text reads (TextoReferencia): the references of a whole year
+// keep only these of each detail row.
+const QSet<QString>& camposDetalheReferencia()
+{
+    static const QSet<QString> campos = {
+        QStringLiteral("NME_AUTOR"), QStringLiteral("TXT_TITULO_PERIODICO_PUBLIC"), QStringLiteral("TXT_CIDADE_EDITORA"),
+        QStringLiteral("NRO_VOLUME"), QStringLiteral("NRO_FASCICULO"), QStringLiteral("NRO_PAGINA_INICIAL"),
+        QStringLiteral("NRO_PAGINA_FINAL"), QStringLiteral("TXT_TITULO_EVENTO"), QStringLiteral("ANO_REALIZACAO_EVENTO"),
+        QStringLiteral("TXT_CIDADE_EVENTO"), QStringLiteral("TXT_EDITORA"), QStringLiteral("TXT_ORGANIZADORES"),
+        QStringLiteral("TXT_TITULO_LIVRO_CAP"), QStringLiteral("NRO_EDICAO_LIVRO"), QStringLiteral("NRO_PAGINA_INICIAL_CAP"),
+        QStringLiteral("NRO_PAGINA_FINAL_CAP"), QStringLiteral("NRO_PAGINAS_LIVRO")};
+    return campos;
+}
 
 QString lista(const QList<int>& numeros)
 {
@@ -295,7 +325,9 @@ TSessaoReferencia TSessaoReferencia::Atual()
 QString TextoReferencia(const TDadosReferencia& r, const TSessaoReferencia& s)
 {
     const auto cita = s.citacao ? s.citacao : [](const QString& nome) { return FormaCitacao(nome); };
-    // Field names are literals with static data: a lookup makes no text of its own.
+    // Field names are literals with static data: a lookup makes no text of its own. A detail
+    // field read here must also be in camposDetalheReferencia (the year's references keep
+    // only those).
     auto campo = [&r](const QString& nome) { return r.detalhe.value(nome); };
     auto tem = [&campo](const QString& nome) { return TemValor(campo(nome)); };
     auto texto = [&campo](const QString& nome) { return campo(nome).toString(); };
@@ -1213,9 +1245,16 @@ void TdtmDexModuloProducao::MontaReferencias()
         abreListaProducoes(dstProducoesExportadas, tabela, todas);
         const TField& seq = dstProducoesExportadas.FieldByName(kSeqProducao);
         const QStringList nomes = nomesMaiusculos(dstProducoesExportadas);
+        std::vector<std::pair<QString, const TField*>> usados;
+        for (int i = 0; i < nomes.size(); ++i)
+            if (camposDetalheReferencia().contains(nomes[i])) usados.emplace_back(nomes[i], &dstProducoesExportadas.Fields(i));
         for (dstProducoesExportadas.First(); !dstProducoesExportadas.Eof(); dstProducoesExportadas.Next()) {
             const int s = seq.AsInteger();
-            if (!porProducao.contains(s)) porProducao.insert(s, linhaAtual(dstProducoesExportadas, nomes));
+            if (porProducao.contains(s)) continue;
+            QHash<QString, QVariant> linha;
+            linha.reserve(qsizetype(usados.size()));
+            for (const auto& [nome, campo] : usados) linha.insert(nome, campo->AsVariant());
+            porProducao.insert(s, linha);
         }
         dstProducoesExportadas.Close();
     }
