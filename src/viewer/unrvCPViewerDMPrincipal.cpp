@@ -149,17 +149,30 @@ bool numeroDaChave(const QVariant& v, qint64& numero)
 
 const std::vector<int>& TTabelaLida::Busca(const QString& campos, const QVariantList& valores) const
 {
+    return busca(campos, valores.constData(), valores.size());
+}
+
+const std::vector<int>& TTabelaLida::BuscaValor(const QString& campos, const QVariant& valor) const
+{
+    return busca(campos, &valor, 1);
+}
+
+const std::vector<int>& TTabelaLida::busca(const QString& campos, const QVariant* valores, qsizetype quantos) const
+{
     const TIndice* indice = m_indicesExatos.value(campos, nullptr);
     if (!indice) indice = &this->indice(campos);
     static const std::vector<int> vazio;
     qint64 numero = 0;
-    if (indice->umaColuna && valores.size() == 1 && numeroDaChave(valores.front(), numero)) {
+    if (indice->umaColuna && quantos == 1 && numeroDaChave(valores[0], numero)) {
+        if (!indice->porPosicao.empty())
+            return numero >= 0 && numero < qint64(indice->porPosicao.size()) ? indice->porPosicao[std::size_t(numero)]
+                                                                              : vazio;
         const auto achou = indice->porNumero.constFind(numero);
         return achou == indice->porNumero.constEnd() ? vazio : *achou;
     }
     QString chave;
-    for (const QVariant& v : valores) {
-        chave += chaveDe(v);
+    for (qsizetype i = 0; i < quantos; ++i) {
+        chave += chaveDe(valores[i]);
         chave += QChar(0x1f);
     }
     const auto achou = indice->porTexto.constFind(chave);
@@ -187,6 +200,22 @@ const TTabelaLida::TIndice& TTabelaLida::indice(const QString& campos) const
                 chave += QChar(0x1f);
             }
             indice.porTexto[chave].push_back(l);
+        }
+        // Keys that are whole numbers from 0 to not far past their count (sequence numbers,
+        // codes) index a vector: one read instead of a hash probe per look-up.
+        if (!indice.porNumero.isEmpty()) {
+            qint64 maior = -1;
+            bool cabem = true;
+            for (auto k = indice.porNumero.cbegin(); k != indice.porNumero.cend() && cabem; ++k) {
+                cabem = k.key() >= 0;
+                maior = std::max(maior, k.key());
+            }
+            if (cabem && maior < 2 * qint64(indice.porNumero.size()) + 1024) {
+                indice.porPosicao.resize(std::size_t(maior) + 1);
+                for (auto k = indice.porNumero.begin(); k != indice.porNumero.end(); ++k)
+                    indice.porPosicao[std::size_t(k.key())] = std::move(k.value());
+                indice.porNumero.clear();
+            }
         }
         it = m_indices.emplace(nome, std::move(indice)).first;
     }
@@ -222,9 +251,11 @@ TfnrvCPViewerDMPrincipal::~TfnrvCPViewerDMPrincipal() = default;
 const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, const QString& pasta,
                                                      const QString& arquivo, const QString& ordem)
 {
-    const QString pedido = pasta + QChar(0x1f) + arquivo;
+    // Asked for again and again during a stage: the request is compared as it came, without
+    // making a text of it.
     auto it = m_cache.find(&cds);
-    if (m_emEtapas && it != m_cache.end() && it->second.etapa == m_etapa && it->second.pedido == pedido
+    if (m_emEtapas && it != m_cache.end() && it->second.etapa == m_etapa && it->second.pedidoArquivo == arquivo
+        && it->second.pedidoPasta == pasta
         && it->second.ordem == ordem && cds.Active())
         return it->second.tabela;
 
@@ -238,7 +269,8 @@ const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, 
     if (it != m_cache.end() && cds.Active() && it->second.caminho == caminho && it->second.ordem == ordem
         && it->second.inode == quint64(info.st_ino) && it->second.tamanho == qint64(info.st_size)
         && it->second.modificadoNs == modificado) {
-        it->second.pedido = pedido;
+        it->second.pedidoPasta = pasta;
+        it->second.pedidoArquivo = arquivo;
         it->second.etapa = m_etapa;
         return it->second.tabela;
     }
@@ -255,7 +287,8 @@ const TTabelaLida& TfnrvCPViewerDMPrincipal::Carrega(plat::TClientDataSet& cds, 
     cds.SetIndexFieldNames(ordem);
 
     Entrada& en = m_cache[&cds];
-    en.pedido = pedido;
+    en.pedidoPasta = pasta;
+    en.pedidoArquivo = arquivo;
     en.etapa = m_etapa;
     en.caminho = caminho;
     en.ordem = ordem;
@@ -381,6 +414,12 @@ QString TnrvComposicaoCurriculo::BuscaDescricao(const QVariant& Codigo, int Tipo
             const auto& linhas = t.Busca(campos, chave);
             return linhas.empty() ? QString() : t.Texto(linhas.front(), resultado);
         };
+        if (Tipo == 8) {
+            // Once per production: looked up by the number itself, no text made of it.
+            const TTabelaLida& t = Sessao(m_dm.cdsRefProdSelec, QStringLiteral("Fl_Ref_Producoes_Selecionadas.cds"));
+            const auto& linhas = t.BuscaValor(QStringLiteral("seq_producao"), Codigo);
+            return linhas.empty() ? QString() : t.Texto(linhas.front(), QStringLiteral("referencia"));
+        }
         const QString codigo = Codigo.isNull() ? QString() : Codigo.toString();
         switch (Tipo) {
         case 0:
@@ -405,9 +444,6 @@ QString TnrvComposicaoCurriculo::BuscaDescricao(const QVariant& Codigo, int Tipo
         case 5:
             return primeiro(Tabelas(m_dm.cdsNivelForm, QStringLiteral("En_Nivel_Form.cds")),
                             QStringLiteral("cod_nivel_form"), {codigo}, QStringLiteral("dsc_nivel_form"));
-        case 8:
-            return primeiro(Sessao(m_dm.cdsRefProdSelec, QStringLiteral("Fl_Ref_Producoes_Selecionadas.cds")),
-                            QStringLiteral("seq_producao"), {Codigo}, QStringLiteral("referencia"));
         default:
             return {};
         }
@@ -446,7 +482,7 @@ QString TnrvComposicaoCurriculo::DescricaoTipoProducao(const QVariant& SeqProduc
             bool registro = false;
             try {
                 const TTabelaLida& p = Sessao(m_dm.cdsProdProcesso, QStringLiteral("En_Produto_Processo_RH.cds"));
-                const auto& linhas = p.Busca(QStringLiteral("seq_producao"), {SeqProducao});
+                const auto& linhas = p.BuscaValor(QStringLiteral("seq_producao"), SeqProducao);
                 registro = !linhas.empty() && p.Texto(linhas.front(), QStringLiteral("sta_registro")) == QLatin1String("S");
             } catch (const ETabelaViewer& e) {
                 ErroArquivo(e);
@@ -881,7 +917,7 @@ void TnrvComposicaoCurriculo::SecaoProducao()
         // Projects linked to the production.
         {
             const TTabelaLida& rel = Sessao(m_dm.cdsPrjProducao, kPrj);
-            const auto& linhas = rel.Busca(QStringLiteral("seq_producao"), {seq});
+            const auto& linhas = rel.BuscaValor(QStringLiteral("seq_producao"), seq);
             if (!linhas.empty()) {
                 const TTabelaLida& nomes = Sessao(m_dm.cdsPrjPPG1, kPrjNome);
                 QStringList projetos;
@@ -899,7 +935,7 @@ void TnrvComposicaoCurriculo::SecaoProducao()
         {
             const TTabelaLida& rel = Sessao(m_dm.cdsAreaProd, kArea);
             QStringList areas;
-            for (int r : rel.Busca(QStringLiteral("seq_producao"), {seq})) {
+            for (int r : rel.BuscaValor(QStringLiteral("seq_producao"), seq)) {
                 if (rel.Nulo(r, QStringLiteral("COD_AREA_CONHEC")))
                     areas << BuscaDescricao(rel.Valor(r, QStringLiteral("COD_AREA_CONHEC_OUTRA")), 3);
                 else
@@ -911,12 +947,12 @@ void TnrvComposicaoCurriculo::SecaoProducao()
         // Keywords, in order of importance.
         {
             const TTabelaLida& rel = Sessao(m_dm.cdsRePlvChave, kPlv, QStringLiteral("seq_importancia"));
-            const auto& linhas = rel.Busca(QStringLiteral("seq_producao"), {seq});
+            const auto& linhas = rel.BuscaValor(QStringLiteral("seq_producao"), seq);
             QStringList palavras;
             if (!linhas.empty()) {
                 const TTabelaLida& nomes = Sessao(m_dm.cdsPlvChave, kPlvNome);
                 for (int r : linhas) {
-                    const auto& p = nomes.Busca(QStringLiteral("seq_plv_chave"), {rel.Valor(r, QStringLiteral("seq_plv_chave"))});
+                    const auto& p = nomes.BuscaValor(QStringLiteral("seq_plv_chave"), rel.Valor(r, QStringLiteral("seq_plv_chave")));
                     palavras << (p.empty() ? QString() : nomes.Texto(p.front(), QStringLiteral("NME_PLV_CHAVE")));
                 }
             }
@@ -926,7 +962,7 @@ void TnrvComposicaoCurriculo::SecaoProducao()
         // Links to supervised theses.
         {
             const TTabelaLida& vinc = Sessao(m_dm.cdsVinculoTese, kVinc);
-            const auto& linhas = vinc.Busca(QStringLiteral("seq_producao"), {seq});
+            const auto& linhas = vinc.BuscaValor(QStringLiteral("seq_producao"), seq);
             for (int r : linhas) {
                 auto txt = [&](const char* campo) { return vinc.Texto(r, QString::fromLatin1(campo)); };
                 auto nulo = [&](const char* campo) { return vinc.Nulo(r, QString::fromLatin1(campo)); };
@@ -943,7 +979,7 @@ void TnrvComposicaoCurriculo::SecaoProducao()
                         + QStringLiteral(" - ") + txt("PAIS_INST");
                 if (!nulo("nme_orientador")) {
                     const TTabelaLida& teses = Sessao(m_dm.cdsTeseDissertacao, kTese);
-                    const auto& t = teses.Busca(QStringLiteral("seq_producao"), {vinc.Valor(r, QStringLiteral("seq_tese"))});
+                    const auto& t = teses.BuscaValor(QStringLiteral("seq_producao"), vinc.Valor(r, QStringLiteral("seq_tese")));
                     const bool orientador = !t.empty() && teses.Texto(t.front(), QStringLiteral("tpo_orientacao")) == QLatin1String("O");
                     texto += (orientador ? QStringLiteral(", Orientado por ") : QStringLiteral(", Co-orientado por "))
                         + txt("nme_orientador");

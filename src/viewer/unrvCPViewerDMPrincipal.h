@@ -63,6 +63,8 @@ public:
     // Rows whose fields ("A;B") equal the values, in table order. Texts compare exactly,
     // numbers by value (3 matches 3.0 and the text "3"); null matches only null.
     const std::vector<int>& Busca(const QString& campos, const QVariantList& valores) const;
+    // The same for one field and one value, without a list to hold it.
+    const std::vector<int>& BuscaValor(const QString& campo, const QVariant& valor) const;
 
 private:
     friend class TfnrvCPViewerDMPrincipal;
@@ -70,10 +72,12 @@ private:
     // kept by number (no text made to look them up); every other key by its text.
     struct TIndice {
         bool umaColuna = false;
+        std::vector<std::vector<int>> porPosicao;   // every number key, when all are small
         QHash<qint64, std::vector<int>> porNumero;
         QHash<QString, std::vector<int>> porTexto;
     };
     const TIndice& indice(const QString& campos) const;
+    const std::vector<int>& busca(const QString& campos, const QVariant* valores, qsizetype quantos) const;
 
     QHash<QString, int> m_colunas;            // lower-case name -> column
     mutable QHash<QString, int> m_colunasExatas;   // the same, by the name as callers spell it
@@ -111,7 +115,7 @@ public:
 
 private:
     struct Entrada {
-        QString pedido, caminho, ordem;
+        QString pedidoPasta, pedidoArquivo, caminho, ordem;
         quint64 etapa = 0;
         quint64 inode = 0;
         qint64 tamanho = -1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,15 +16,17 @@ namespace {
 const QString kTd = QStringLiteral("  <td");
 const QString kFimTd = QStringLiteral("  </td>");
 
-// The decimal text of a width or font size; the small ones (all a page uses) made once.
-QString numeroTexto(int n)
+// Appends the decimal text of a width or font size; the small ones (all a page uses) are
+// made once and appended without a copy of their own.
+void acrescentaNumero(QString& l, int n)
 {
     static const std::array<QString, 130> pequenos = [] {
         std::array<QString, 130> a;
         for (int i = 0; i < int(a.size()); ++i) a[std::size_t(i)] = QString::number(i - 10);
         return a;
     }();
-    return n >= -10 && n < int(pequenos.size()) - 10 ? pequenos[std::size_t(n + 10)] : QString::number(n);
+    if (n >= -10 && n < int(pequenos.size()) - 10) l.append(pequenos[std::size_t(n + 10)]);
+    else l.append(QString::number(n));
 }
 
 } // namespace
@@ -39,6 +42,17 @@ void codifica(QByteArray& out, qsizetype& k, QStringView texto)
     if (out.size() < k + n) out.resize(std::max(out.size() * 2, k + n + 64));
     char* d = out.data();
     for (qsizetype i = 0; i < n; ++i) {
+        // A page is mostly ASCII: eight units at a time while all eight are ASCII.
+        while (i + 8 <= n) {
+            std::uint64_t a, b;
+            std::memcpy(&a, p + i, sizeof a);
+            std::memcpy(&b, p + i + 4, sizeof b);
+            if ((a | b) & 0xFF80FF80FF80FF80ULL) break;
+            for (int j = 0; j < 8; ++j) d[k + j] = char(p[i + j]);
+            k += 8;
+            i += 8;
+        }
+        if (i >= n) break;
         char32_t c = p[i];
         if (c < 0x80) {
             d[k++] = char(c);
@@ -199,14 +213,21 @@ void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QStr
     l.reserve(128 + Alinhamento.size() + CorFundo.size() + Fonte.size() + CorFonte.size() + Texto.size()
               + (EscreveAncora ? ancora.size() : 0));
     l.append(kTd);
-    if (Largura != 0) l.append(QLatin1String(" width=\"")).append(numeroTexto(Largura)).append(QLatin1String("%\""));
+    if (Largura != 0) {
+        l.append(QLatin1String(" width=\""));
+        acrescentaNumero(l, Largura);
+        l.append(QLatin1String("%\""));
+    }
     if (!Alinhamento.isEmpty()) l.append(QLatin1String(" align=")).append(Alinhamento);
     if (!CorFundo.isEmpty()) l.append(QLatin1String(" bgcolor=\"")).append(CorFundo).append(QLatin1Char('"'));
     l.append(QLatin1Char('>'));
     if (EscreveAncora) l.append(QLatin1String("<a name=\"")).append(ancora).append(QLatin1String("\"></a>"));
     if (!Fonte.isEmpty()) l.append(QLatin1String("<font face=\"")).append(Fonte).append(QLatin1Char('"'));
-    if (TamanhoFonte != 0)
-        l.append(QLatin1String(" size=\"")).append(numeroTexto(TamanhoFonte)).append(QLatin1Char('"'));
+    if (TamanhoFonte != 0) {
+        l.append(QLatin1String(" size=\""));
+        acrescentaNumero(l, TamanhoFonte);
+        l.append(QLatin1Char('"'));
+    }
     if (!Fonte.isEmpty()) l.append(QLatin1Char('>'));
     if (!CorFonte.isEmpty()) l.append(QLatin1String("<font color=\"")).append(CorFonte).append(QLatin1String("\">"));
     if (Texto.isEmpty()) l.append(QLatin1String("&nbsp"));

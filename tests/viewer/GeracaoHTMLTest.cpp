@@ -239,6 +239,27 @@ TEST(GeracaoHTML, Windows1252)
     EXPECT_EQ(CodificaWindows1252(DecodificaWindows1252(todos)), todos);
 }
 
+// Long texts are encoded in runs of ASCII: a character of another kind at any place of a
+// run (first, last, just past it, straddling two runs) comes out as itself.
+TEST(GeracaoHTML, Windows1252EmTextosLongos)
+{
+    struct Caso {
+        const char* especial;   // UTF-8
+        const char* bytes;      // its Windows-1252 form
+    };
+    const Caso casos[] = {{"ç", "\xE7"}, {"€", "\x80"}, {"α", "&#945;"}, {"😀", "&#128512;"}, {"\x7F", "\x7F"}};
+    for (const Caso& c : casos) {
+        for (int antes : {0, 1, 7, 8, 9, 15, 16, 17}) {
+            for (int depois : {0, 3, 8, 13}) {
+                const QString texto = QString(antes, QLatin1Char('a')) + QString::fromUtf8(c.especial)
+                    + QString(depois, QLatin1Char('b')) + QString::fromUtf8(c.especial);
+                const QByteArray esperado = QByteArray(antes, 'a') + c.bytes + QByteArray(depois, 'b') + c.bytes;
+                EXPECT_EQ(CodificaWindows1252(texto), esperado) << c.especial << " " << antes << " " << depois;
+            }
+        }
+    }
+}
+
 TEST(GeracaoHTML, ArquivoDaPaginaEmCrLf1252Atomico)
 {
     QTemporaryDir dir;
