@@ -30,7 +30,7 @@ const QString kCentro = QStringLiteral("center");
 const QString kDireita = QStringLiteral("right");
 
 // Data values go into markup escaped; the composer's own markup is written as it is.
-QString H(const QString& texto) { return texto.toHtmlEscaped(); }
+QString H(const QString& texto) { return EscapaHtml(texto); }
 
 TnrvCelula celula(const QString& texto, int tamanho, const QString& cor, const QString& corF, const QString& align,
                   int fonte = -1)

@@ -57,7 +57,7 @@ public:
     int Coluna(const QString& campo) const;
     bool TemCampo(const QString& campo) const { return m_colunas.contains(campo.toLower()); }
     const QVariant& Valor(int linha, int coluna) const { return m_linhas[std::size_t(linha)][coluna]; }
-    QVariant Valor(int linha, const QString& campo) const { return Valor(linha, Coluna(campo)); }
+    const QVariant& Valor(int linha, const QString& campo) const { return Valor(linha, Coluna(campo)); }
     QString Texto(int linha, const QString& campo) const;   // null text when null
     bool Nulo(int linha, const QString& campo) const { return Valor(linha, campo).isNull(); }
     // Rows whose fields ("A;B") equal the values, in table order. Texts compare exactly,

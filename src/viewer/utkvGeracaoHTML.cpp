@@ -11,23 +11,55 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString kTd = QStringLiteral("  <td");
 const QString kFimTd = QStringLiteral("  </td>");
 
-// Appends the decimal text of a width or font size; the small ones (all a page uses) are
-// made once and appended without a copy of their own.
-void acrescentaNumero(QString& l, int n)
+// The decimal text of a width or font size: the small ones (all a page uses) are made once
+// and lent; any other is made in `outro`.
+QStringView numeroTexto(int n, QString& outro)
 {
     static const std::array<QString, 130> pequenos = [] {
         std::array<QString, 130> a;
         for (int i = 0; i < int(a.size()); ++i) a[std::size_t(i)] = QString::number(i - 10);
         return a;
     }();
-    if (n >= -10 && n < int(pequenos.size()) - 10) l.append(pequenos[std::size_t(n + 10)]);
-    else l.append(QString::number(n));
+    if (n >= -10 && n < int(pequenos.size()) - 10) return pequenos[std::size_t(n + 10)];
+    outro = QString::number(n);
+    return outro;
 }
+
+// The pieces of one line, joined into a text of exactly their size: a cell's line is made
+// of up to twenty pieces, and appending them one by one cost a check and a copy routine each.
+class Pecas {
+public:
+    Pecas& operator<<(QStringView v)
+    {
+        m_v[m_n++] = v;
+        m_total += v.size();
+        return *this;
+    }
+    QString texto() const
+    {
+        QString l(m_total, Qt::Uninitialized);
+        char16_t* o = reinterpret_cast<char16_t*>(l.data());
+        for (int i = 0; i < m_n; ++i) {
+            if (!m_v[i].isEmpty()) std::memcpy(o, m_v[i].data(), std::size_t(m_v[i].size()) * sizeof(char16_t));
+            o += m_v[i].size();
+        }
+        return l;
+    }
+
+private:
+    std::array<QStringView, 32> m_v;   // a cell has at most 26
+    int m_n = 0;
+    qsizetype m_total = 0;
+};
 
 } // namespace
 
@@ -42,7 +74,18 @@ void codifica(QByteArray& out, qsizetype& k, QStringView texto)
     if (out.size() < k + n) out.resize(std::max(out.size() * 2, k + n + 64));
     char* d = out.data();
     for (qsizetype i = 0; i < n; ++i) {
-        // A page is mostly ASCII: eight units at a time while all eight are ASCII.
+        // A page is mostly ASCII: sixteen, then eight units at a time while all are ASCII.
+#ifdef __SSE2__
+        while (i + 16 <= n) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+            const __m128i alto = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(alto, _mm_setzero_si128())) != 0xFFFF) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(a, b));
+            k += 16;
+            i += 16;
+        }
+#endif
         while (i + 8 <= n) {
             std::uint64_t a, b;
             std::memcpy(&a, p + i, sizeof a);
@@ -92,6 +135,35 @@ QByteArray CodificaWindows1252(const QString& texto)
 QString DecodificaWindows1252(const QByteArray& bytes)
 {
     return plat::DeWindows1252(bytes);
+}
+
+QString EscapaHtml(const QString& texto)
+{
+    // constData, not utf16: that one copies a literal's characters to end them with a zero.
+    const char16_t* p = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    while (i < n && p[i] != u'<' && p[i] != u'>' && p[i] != u'&' && p[i] != u'"') ++i;
+    if (i == n && n > 0) return texto;
+    QString rich;
+    rich.reserve(n + n / 8 + 8);
+    rich.append(QStringView(p, i));
+    for (; i < n; ++i) {
+        switch (p[i]) {
+        case u'<': rich.append(QLatin1String("&lt;")); break;
+        case u'>': rich.append(QLatin1String("&gt;")); break;
+        case u'&': rich.append(QLatin1String("&amp;")); break;
+        case u'"': rich.append(QLatin1String("&quot;")); break;
+        default: {
+            qsizetype j = i;
+            while (j < n && p[j] != u'<' && p[j] != u'>' && p[j] != u'&' && p[j] != u'"') ++j;
+            rich.append(QStringView(p + i, j - i));
+            i = j - 1;
+        }
+        }
+    }
+    rich.squeeze();
+    return rich;
 }
 
 QStringList LeTextoVirgulas(const QString& texto)
@@ -206,39 +278,29 @@ void TtkvGeracaoHTML::AdicionaCelula(const QString& AlinhamentoLinha, const QStr
                                  % QStringLiteral("\">")};
         Linhas << m_ultimaLinha.linha;
     }
-    // Built in one buffer sized for its parts, piece by piece (no intermediate texts, and no
-    // growth: appending a concatenation to a text makes Qt double its capacity).
+    // Built in one text of exactly the size of its pieces.
     const QString& ancora = Ancora.isEmpty() ? Texto : Ancora;
-    QString l;
-    l.reserve(128 + Alinhamento.size() + CorFundo.size() + Fonte.size() + CorFonte.size() + Texto.size()
-              + (EscreveAncora ? ancora.size() : 0));
-    l.append(kTd);
-    if (Largura != 0) {
-        l.append(QLatin1String(" width=\""));
-        acrescentaNumero(l, Largura);
-        l.append(QLatin1String("%\""));
-    }
-    if (!Alinhamento.isEmpty()) l.append(QLatin1String(" align=")).append(Alinhamento);
-    if (!CorFundo.isEmpty()) l.append(QLatin1String(" bgcolor=\"")).append(CorFundo).append(QLatin1Char('"'));
-    l.append(QLatin1Char('>'));
-    if (EscreveAncora) l.append(QLatin1String("<a name=\"")).append(ancora).append(QLatin1String("\"></a>"));
-    if (!Fonte.isEmpty()) l.append(QLatin1String("<font face=\"")).append(Fonte).append(QLatin1Char('"'));
-    if (TamanhoFonte != 0) {
-        l.append(QLatin1String(" size=\""));
-        acrescentaNumero(l, TamanhoFonte);
-        l.append(QLatin1Char('"'));
-    }
-    if (!Fonte.isEmpty()) l.append(QLatin1Char('>'));
-    if (!CorFonte.isEmpty()) l.append(QLatin1String("<font color=\"")).append(CorFonte).append(QLatin1String("\">"));
-    if (Texto.isEmpty()) l.append(QLatin1String("&nbsp"));
-    else l.append(Texto);
-    if (!Fonte.isEmpty()) l.append(QLatin1String(" </font>"));
+    QString largura, tamanho;
+    Pecas l;
+    l << kTd;
+    if (Largura != 0) l << u" width=\"" << numeroTexto(Largura, largura) << u"%\"";
+    if (!Alinhamento.isEmpty()) l << u" align=" << Alinhamento;
+    if (!CorFundo.isEmpty()) l << u" bgcolor=\"" << CorFundo << u"\"";
+    l << u">";
+    if (EscreveAncora) l << u"<a name=\"" << ancora << u"\"></a>";
+    if (!Fonte.isEmpty()) l << u"<font face=\"" << Fonte << u"\"";
+    if (TamanhoFonte != 0) l << u" size=\"" << numeroTexto(TamanhoFonte, tamanho) << u"\"";
+    if (!Fonte.isEmpty()) l << u">";
+    if (!CorFonte.isEmpty()) l << u"<font color=\"" << CorFonte << u"\">";
+    if (Texto.isEmpty()) l << u"&nbsp";
+    else l << Texto;
+    if (!Fonte.isEmpty()) l << u" </font>";
     if (LinhasExtras.isEmpty()) {
-        l += kFimTd;
-        Linhas << std::move(l);
+        l << kFimTd;
+        Linhas << l.texto();
     } else {
-        if (!Texto.isEmpty()) l += QStringLiteral("<br>");
-        Linhas << l;
+        if (!Texto.isEmpty()) l << u"<br>";
+        Linhas << l.texto();
         for (const QString& extra : LinhasExtras) {
             if (!CorFonte.isEmpty())
                 Linhas << QStringLiteral("    <font face=\"Arial,Helvetica\" size=-2 color=\"") + CorFonte

@@ -20,6 +20,10 @@
 QByteArray CodificaWindows1252(const QString& texto);
 QString DecodificaWindows1252(const QByteArray& bytes);
 
+// A text as HTML shows it: what QString::toHtmlEscaped gives (<, >, & and " as entities),
+// but a text with none of them is handed back as it is, without a copy.
+QString EscapaHtml(const QString& texto);
+
 // Values of a comma text ("\"Cadastro\" \"\"" -> Cadastro, ""): quoted values with ""
 // for a quote, or bare values, separated by commas or blanks.
 QStringList LeTextoVirgulas(const QString& texto);

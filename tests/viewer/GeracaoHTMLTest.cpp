@@ -249,8 +249,8 @@ TEST(GeracaoHTML, Windows1252EmTextosLongos)
     };
     const Caso casos[] = {{"ç", "\xE7"}, {"€", "\x80"}, {"α", "&#945;"}, {"😀", "&#128512;"}, {"\x7F", "\x7F"}};
     for (const Caso& c : casos) {
-        for (int antes : {0, 1, 7, 8, 9, 15, 16, 17}) {
-            for (int depois : {0, 3, 8, 13}) {
+        for (int antes : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33}) {
+            for (int depois : {0, 3, 8, 13, 16, 24}) {
                 const QString texto = QString(antes, QLatin1Char('a')) + QString::fromUtf8(c.especial)
                     + QString(depois, QLatin1Char('b')) + QString::fromUtf8(c.especial);
                 const QByteArray esperado = QByteArray(antes, 'a') + c.bytes + QByteArray(depois, 'b') + c.bytes;
@@ -258,6 +258,28 @@ TEST(GeracaoHTML, Windows1252EmTextosLongos)
             }
         }
     }
+}
+
+// The page's escape gives what Qt's gives, for every character alone and inside texts, and
+// a text with nothing to escape comes back sharing its characters.
+TEST(GeracaoHTML, EscapaComoQt)
+{
+    const char* casos[] = {"", "Análise de dados", "<b>", "a & b", "\"aspas\"", "x<y>z&w\"v'u",
+                           "&&<<>>\"\"", "fim <", "> início", "&lt; já escapado"};
+    std::vector<QString> textos = {QString()};
+    for (const char* c : casos) textos.push_back(QString::fromUtf8(c));
+    for (char32_t u = 1; u < 0x10000; u += (u < 0x100 ? 1 : 97)) {
+        const QString c = QChar::isSurrogate(u) ? QString() : QString(QChar(char16_t(u)));
+        textos.push_back(c);
+        textos.push_back(QStringLiteral("ab") + c + QStringLiteral("cd<") + c);
+    }
+    for (const QString& t : textos) {
+        const QString nosso = EscapaHtml(t), qt = t.toHtmlEscaped();
+        EXPECT_EQ(nosso, qt) << t.toStdString();
+        EXPECT_EQ(nosso.isNull(), qt.isNull()) << t.toStdString();
+    }
+    const QString limpo = QStringLiteral("Análise de dados sem marcas");
+    EXPECT_EQ(EscapaHtml(limpo).constData(), limpo.constData());
 }
 
 TEST(GeracaoHTML, ArquivoDaPaginaEmCrLf1252Atomico)
