@@ -250,7 +250,15 @@ void FileWriter::finish()
     if (::close(fd) != 0 && errno != EINTR) throw Exception(writeFailure(m_shown, errno));
 }
 
-void atomicWriteWith(const QString& path, const std::function<void(const QString&)>& writer)
+void FileWriter::close()
+{
+    if (m_fd < 0) throw Exception(writeFailure(m_shown, EBADF));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw Exception(writeFailure(m_shown, errno));
+}
+
+static void writeAndRename(const QString& path, const std::function<void(const QString&)>& writer, bool sync)
 {
     QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -263,18 +271,20 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
     try {
         t_lastSynced = SyncedFile();
         writer(tmp);
-        fd = ::open(tmpl.constData(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        // Each fsync waits for the disk: a temporary its FileWriter already synced, unchanged
-        // since, is not synced twice.
-        const bool alreadySynced = fd >= 0 && ::fstat(fd, &st) == 0 && sameAsSynced(st);
-        if (fd < 0 || (!alreadySynced && ::fsync(fd) != 0)) {
-            int err = errno;
-            if (fd >= 0) ::close(fd);
-            throw Exception(writeFailure(path, err));
+        if (sync) {
+            fd = ::open(tmpl.constData(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            // Each fsync waits for the disk: a temporary its FileWriter already synced, unchanged
+            // since, is not synced twice.
+            const bool alreadySynced = fd >= 0 && ::fstat(fd, &st) == 0 && sameAsSynced(st);
+            if (fd < 0 || (!alreadySynced && ::fsync(fd) != 0)) {
+                int err = errno;
+                if (fd >= 0) ::close(fd);
+                throw Exception(writeFailure(path, err));
+            }
+            ::close(fd);
+            if (!alreadySynced) synced(tmp);
         }
-        ::close(fd);
-        if (!alreadySynced) synced(tmp);
         // Keep the usual permissions of a new file rather than mkstemp's 0600.
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -285,7 +295,12 @@ void atomicWriteWith(const QString& path, const std::function<void(const QString
         ::unlink(tmpl.constData());
         throw;
     }
-    noteFolderToSync(folder);
+    if (sync) noteFolderToSync(folder);
+}
+
+void atomicWriteWith(const QString& path, const std::function<void(const QString&)>& writer)
+{
+    writeAndRename(path, writer, true);
 }
 
 void atomicWriteFile(const QString& path, const QByteArray& bytes)
@@ -295,6 +310,20 @@ void atomicWriteFile(const QString& path, const QByteArray& bytes)
         f.write(bytes);
         f.finish();
     });
+}
+
+void replaceFileNoSync(const QString& path, const QByteArray& bytes)
+{
+    replaceFileNoSyncWith(path, [&](FileWriter& f) { f.write(bytes); });
+}
+
+void replaceFileNoSyncWith(const QString& path, const std::function<void(FileWriter&)>& write)
+{
+    writeAndRename(path, [&](const QString& tmp) {
+        FileWriter f(tmp);
+        write(f);
+        f.close();
+    }, false);
 }
 
 // ---- Temporaries of our own naming ------------------------------------------------------------

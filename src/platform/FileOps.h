@@ -14,6 +14,8 @@ class QFile;
 
 namespace plat {
 
+class FileWriter;
+
 // Folder paths in this system end with '/', as the original's ended with a backslash.
 QString withSlash(const QString& folder);
 
@@ -43,6 +45,14 @@ int deleteFiles(const QString& folder, const QString& pattern, QStringList* fail
 void atomicWriteFile(const QString& path, const QByteArray& bytes);
 // Same, with the content produced by a writer that receives the temporary file's path.
 void atomicWriteWith(const QString& path, const std::function<void(const QString& tempPath)>& writer);
+// As atomicWriteFile, without waiting for the disk (no fsync): readers see the old file or the
+// new one whole, never a part, and a failure keeps the old one; but a system crash soon after
+// may lose the new content. Only for files made again from others at every use (the report's
+// preview page), where waiting for a large file to reach the disk buys nothing.
+void replaceFileNoSync(const QString& path, const QByteArray& bytes);
+// Same, with the content written piece by piece by `write` (a large file need not be made
+// whole in memory first). The writer is the temporary file's; `write` must not close it.
+void replaceFileNoSyncWith(const QString& path, const std::function<void(FileWriter& file)>& write);
 
 // While one lives on its thread, the atomic writes of that thread leave the sync of their
 // folders (which makes the renames durable) to the end of the outermost batch: each folder is
@@ -88,6 +98,8 @@ public:
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     // Flushes to the disk (fsync) and closes; raises when the disk refuses.
     void finish();
+    // Closes without waiting for the disk; raises when the system reports a failure.
+    void close();
     qint64 written() const { return m_written; }
     // The file a message names: the target of an atomic write, else the file itself.
     const QString& shownName() const { return m_shown; }

@@ -223,6 +223,49 @@ TEST(FileOps, AFullDiskIsSaidSoAndKeepsThePreviousFile)
     EXPECT_EQ(readFile(dir.filePath("outro.cds")), "x");
 }
 
+// Every way of replacing a file, waiting for the disk or not, replaces it whole with the usual
+// permissions of a new file, leave no temporary behind, and on a full disk keep the old file
+// and name the file asked for.
+TEST(FileOps, ReplacingWithOrWithoutWaitingForTheDisk)
+{
+    using Grava = void (*)(const QString&, const QByteArray&);
+    const std::pair<const char*, Grava> formas[] = {
+        {"atomicWriteFile", &atomicWriteFile},
+        {"replaceFileNoSync", &replaceFileNoSync},
+        {"replaceFileNoSyncWith",
+         [](const QString& p, const QByteArray& b) {
+             replaceFileNoSyncWith(p, [&](FileWriter& f) {
+                 f.write(b.left(3));
+                 f.write(b.mid(3));
+             });
+         }},
+    };
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    for (const auto& [nome, grava] : formas) {
+        SCOPED_TRACE(nome);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Visualizador.htm");
+        grava(path, "first");
+        grava(path, QByteArray(100000, 'x'));
+        EXPECT_EQ(readFile(path), QByteArray(100000, 'x'));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara);
+        {
+            testsupport::WriteFaultScope discoCheio({"Visualizador"}, ENOSPC);
+            try {
+                grava(path, "new content");
+                FAIL() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8("Não foi possível gravar %1: sem espaço em disco").arg(path));
+            }
+        }
+        EXPECT_EQ(readFile(path), QByteArray(100000, 'x'));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Visualizador.htm"});
+    }
+}
+
 TEST(FileOps, AWriterRefusesWhatIsNoRegularFile)
 {
     QTemporaryDir dir;
