@@ -5,9 +5,12 @@
 #include "support/DataModulesTestSupport.h"
 
 #include "components/utkvGeral.h"
+#include "platform/FileOps.h"
 #include "session/uDexDataModuloInicializacao.h"
 #include "validation/uDexDataModuloErrosAvisos.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 using namespace plat;
@@ -273,6 +276,33 @@ TEST_F(Sessao, HeadlessSessionContentsFollowTheRules)
     niveis.Next();
     EXPECT_EQ(niveis.FieldByName(QStringLiteral("COD_NIVEL_FORM")).AsString(), QStringLiteral("X"));
     EXPECT_EQ(coluna(m->Clones().cdsCloneNivelFormacao, QStringLiteral("Nivel")).first(), QStringLiteral("Aperfeiçoamento"));
+}
+
+TEST_F(Sessao, TheFinalSaveWritesEachFileOnceAndSyncsTheSessionFolderOnce)
+{
+    // Every save waits for the disk: a table written twice, or the folder synced after each
+    // file, makes the close of a large session seconds longer.
+    auto m = GeraSessaoDados(db);
+    QStringList syncs;
+    const plat::SyncObserver anterior = plat::setSyncObserver([&syncs](const QString& p) { syncs << p; });
+    m->GravaTabelasSessao();
+    plat::setSyncObserver(anterior);
+
+    const QString pasta = QDir::cleanPath(Ambiente().pastaSessao);
+    QHash<QString, int> porArquivo;
+    int daPasta = 0;
+    for (const QString& p : std::as_const(syncs)) {
+        const QString alvo = plat::temporaryTarget(p);
+        if (!alvo.isEmpty()) ++porArquivo[QFileInfo(alvo).fileName()];
+        else if (QDir::cleanPath(p) == pasta) ++daPasta;
+    }
+    EXPECT_EQ(daPasta, 1) << syncs.join(QLatin1String(" | ")).toStdString();
+    for (const char* t : {"Fl_Producoes_Selecionadas.cds", "Fl_Producoes_Nao_Selecionadas.cds", "En_Producao_Cientif_Tecnol.cds",
+                          "En_CoAutor.cds", "Fl_CoAutor_Documento.cds", "Fl_Info_Gerais.cds"})
+        EXPECT_TRUE(porArquivo.contains(QString::fromLatin1(t))) << t;
+    // The trainings alone are written twice: copied, then revised from the written copy.
+    for (auto it = porArquivo.cbegin(); it != porArquivo.cend(); ++it)
+        EXPECT_EQ(it.value(), it.key() == QLatin1String("En_Treinamento.cds") ? 2 : 1) << it.key().toStdString();
 }
 
 TEST_F(Sessao, SummaryTotalsPerKindOfTheYear)
