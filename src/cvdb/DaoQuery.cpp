@@ -132,6 +132,41 @@ int asciiPrefix(const char* p, int n)
     return i;
 }
 
+// Decodes well-formed UTF-8 into UTF-16 at out (never more units than bytes); -1 at the first
+// sequence that is not well-formed (the caller's decoder then deals with the whole text).
+qsizetype decodeWellFormed(const unsigned char* p, qsizetype n, char16_t* out)
+{
+    char16_t* o = out;
+    auto cont = [&](qsizetype i, unsigned char lo, unsigned char hi) { return i < n && p[i] >= lo && p[i] <= hi; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(i + 1, 0x80, 0xBF)) return -1;
+            *o++ = char16_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF)) return -1;
+            *o++ = char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            const unsigned char lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+            if (!cont(i + 1, lo, hi) || !cont(i + 2, 0x80, 0xBF) || !cont(i + 3, 0x80, 0xBF)) return -1;
+            const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12)
+                | (char32_t(p[i + 2] & 0x3F) << 6) | char32_t(p[i + 3] & 0x3F);
+            *o++ = QChar::highSurrogate(c);
+            *o++ = QChar::lowSurrogate(c);
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
 // The cells of one result column as they were read, before the column's field type is known:
 // a tag per cell and one 64-bit payload (integer, the bits of a double, or the offset of a
 // text in a UTF-16 arena / of a blob in a byte arena). Text is decoded once; the arena is the
@@ -204,9 +239,16 @@ struct RawColumn {
             for (int k = 0; k < i; ++k) out[k] = char16_t(static_cast<unsigned char>(p[k]));
             std::size_t units = std::size_t(n);
             if (i < n) {
-                utf8.resetState();
-                QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(p + i, n - i));
-                units = std::size_t(reinterpret_cast<char16_t*>(end) - out);
+                // Well-formed text (every CV's) is decoded here; anything else by Qt's decoder,
+                // which puts U+FFFD for what it cannot read.
+                const qsizetype w = decodeWellFormed(reinterpret_cast<const unsigned char*>(p) + i, n - i, out + i);
+                if (w >= 0) {
+                    units = std::size_t(i + w);
+                } else {
+                    utf8.resetState();
+                    QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out + i), QByteArrayView(p + i, n - i));
+                    units = std::size_t(reinterpret_cast<char16_t*>(end) - out);
+                }
             }
             const std::size_t at = text.size();
             if (at + units > std::numeric_limits<std::uint32_t>::max())
@@ -509,7 +551,9 @@ void TDAODataSet::InternalOpen()
     const QString chaveTexto = SelectSql();
     if (const auto it = textoAnterior.constFind(chaveTexto); it != textoAnterior.cend() && int(it->size()) == n)
         for (int c = 0; c < n; ++c) raw[std::size_t(c)].text.reserve((*it)[std::size_t(c)] + (*it)[std::size_t(c)] / 8);
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // A U+FEFF is text like any other (the decoder would drop one that starts what it decodes,
+    // which here is wherever the first non-ASCII character of a text stands).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     std::vector<char16_t> scratch;
     std::uint32_t rows = 0;
     try {

@@ -8,6 +8,7 @@
 #include "cvdb/utkvUpdateSQL.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 
 using namespace daotest;
 using namespace plat;
@@ -257,6 +258,47 @@ TEST_F(DaoQueryTest, ValuesThatDoNotFitTheDeclaredTypeKeepTheirText)
     q.FieldByName(QStringLiteral("H")).SetAsDateTime(QDateTime(QDate(2005, 1, 1), QTime(0, 0)));
     q.Post();
     EXPECT_EQ(db.SelectValue(QStringLiteral("SELECT H FROM T_TIPOS WHERE K=2")).toString(), QStringLiteral("2005-01-01 00:00:00"));
+}
+
+// Texts come as the database holds them, whatever their characters: a U+FEFF stays where it
+// stands (at the start or after other letters), and bytes that are no UTF-8 read as Qt's
+// decoder reads them (U+FFFD), the rest of the text kept.
+TEST_F(DaoQueryTest, TextsKeepEveryCharacter)
+{
+    struct Caso {
+        const char* hex;
+        const char* esperado;   // UTF-8; null: as Qt's decoder reads the bytes
+    };
+    const Caso casos[] = {
+        {"616263", "abc"},
+        {"C3A7C3A36F", "ção"},
+        {"416EC3A16C697365206465206461646F73", "Análise de dados"},
+        {"EFBBBF616263", "\xEF\xBB\xBF" "abc"},
+        {"61EFBBBF62", "a\xEF\xBB\xBF" "b"},
+        {"61F09F988062", "a😀b"},
+        {"E282AC2031", "€ 1"},
+        {"61FF62", "a\xEF\xBF\xBD" "b"},
+        {"C080", nullptr},
+        {"EDA080", nullptr},
+        {"61C3", nullptr},
+        {"C3A7E282", nullptr},
+        {"F4908080", nullptr},
+    };
+    db.ExecSQL(QStringLiteral("CREATE TABLE T_TEXTOS (K INTEGER PRIMARY KEY, V VARCHAR(40))"));
+    for (int k = 0; k < int(std::size(casos)); ++k)
+        db.ExecSQL(QStringLiteral("INSERT INTO T_TEXTOS VALUES (%1, CAST(x'%2' AS TEXT))").arg(k).arg(QString::fromLatin1(casos[k].hex)));
+    TDAOQuery q;
+    q.SetDatabase(&db);
+    q.SetSQL(QStringLiteral("SELECT V FROM T_TEXTOS ORDER BY K"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), int(std::size(casos)));
+    for (const Caso& c : casos) {
+        // (QString::fromUtf8 would drop the byte order mark the case expects)
+        const QString esperado = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+                                     .decode(c.esperado ? QByteArray(c.esperado) : QByteArray::fromHex(c.hex));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsString(), esperado) << c.hex;
+        q.Next();
+    }
 }
 
 TEST_F(DaoQueryTest, EditWritesOnlyChangedBaseColumns)
