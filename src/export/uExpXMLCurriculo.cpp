@@ -5,14 +5,18 @@
 #include <QFileInfo>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/dict.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // The vocabulary table, expanded from uExpXMLCurriculo.def
@@ -216,43 +220,51 @@ const xmlChar* xc(const QByteArray& bytes)
 }
 
 // The text as UTF-8 with what XML 1.0 cannot carry turned into a space (the rule of
-// quorel::xmlSafeText), in one pass into the caller's buffer: valid until its next use.
-const xmlChar* safeUtf8(QStringView text, std::string& out)
+// quorel::xmlSafeText), in one pass into `out`, which holds at least 3 bytes per UTF-16 unit
+// (a surrogate pair takes 4 bytes for its 2 units). Returns the bytes written, without a NUL.
+std::size_t safeUtf8To(QStringView text, char* out)
 {
-    out.clear();
-    out.reserve(std::size_t(text.size()) * 3 + 1);
+    char* o = out;
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = p[i];
         if (c < 0x80) {
-            out.push_back((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F ? ' ' : char(c));
+            *o++ = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F ? ' ' : char(c);
             continue;
         }
         if (QChar::isHighSurrogate(c)) {
             if (i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
                 c = QChar::surrogateToUcs4(char16_t(c), p[i + 1]);
                 ++i;
-                out.push_back(char(0xF0 | (c >> 18)));
-                out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-                out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(char(0x80 | (c & 0x3F)));
+                *o++ = char(0xF0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
             } else {
-                out.push_back(' ');
+                *o++ = ' ';
             }
             continue;
         }
         if ((c >= 0x7F && c <= 0x9F) || QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
-            out.push_back(' ');
+            *o++ = ' ';
         } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
         } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
         }
     }
+    return std::size_t(o - out);
+}
+
+// The same into the caller's buffer, NUL-terminated: valid until its next use.
+const xmlChar* safeUtf8(QStringView text, std::string& out)
+{
+    out.resize(std::size_t(text.size()) * 3 + 1);
+    out.resize(safeUtf8To(text, out.data()));
     return reinterpret_cast<const xmlChar*>(out.c_str());
 }
 
@@ -287,14 +299,236 @@ QString elementName(const ElementDecl* decl, const xmlNode* node)
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Documents made only to be saved
+
+// One attribute of such a document: its declaration and its value as UTF-8 (what XML cannot
+// carry already made a space), the bytes right after the header.
+struct TAtributoGravado {
+    TAtributoGravado* next;
+    const quorel::AttrDecl* decl;
+    std::size_t size;
+    const char* value() const { return reinterpret_cast<const char*>(this + 1); }
+    char* value() { return reinterpret_cast<char*>(this + 1); }
+};
+
+// Blocks that hold the nodes, attributes and texts of a document made only to be saved; all
+// of it is freed with the document at once.
+struct TXMLDocument::Blocos {
+    static constexpr std::size_t kBloco = std::size_t(1) << 20;
+    std::vector<std::unique_ptr<char[]>> blocos;
+    char* livre = nullptr;
+    std::size_t resta = 0;
+
+    static std::size_t alinha(std::size_t n) { return (n + 7) & ~std::size_t(7); }
+    // Room for n bytes at the end of the current block; nothing is taken until Toma.
+    char* Reserva(std::size_t n)
+    {
+        n = alinha(n);
+        if (n > resta) {
+            const std::size_t tamanho = std::max(kBloco, n);
+            blocos.emplace_back(new char[tamanho]);
+            livre = blocos.back().get();
+            resta = tamanho;
+        }
+        return livre;
+    }
+    // Takes the first n bytes of the last reservation.
+    void Toma(std::size_t n)
+    {
+        n = alinha(n);
+        livre += n;
+        resta -= n;
+    }
+    template <class T>
+    T* Novo()
+    {
+        T* p = reinterpret_cast<T*>(Reserva(sizeof(T)));
+        Toma(sizeof(T));
+        std::memset(static_cast<void*>(p), 0, sizeof(T));
+        return p;
+    }
+};
+
+namespace {
+
+// An element of such a document: a libxml2 node (so that the reading and walking code is the
+// same for both kinds of document) with its attributes, which only this layer reads.
+struct ElementoGravado {
+    xmlNode node;
+    TAtributoGravado* primeiro;
+    TAtributoGravado* ultimo;
+};
+static_assert(std::is_standard_layout_v<ElementoGravado>);
+
+ElementoGravado* gravado(xmlNode* node)
+{
+    return reinterpret_cast<ElementoGravado*>(node);
+}
+
+void ligaFilho(xmlNode* pai, xmlNode* filho, xmlNode* antes)
+{
+    filho->parent = pai;
+    filho->doc = pai->doc;
+    if (antes) {
+        filho->next = antes;
+        filho->prev = antes->prev;
+        if (antes->prev)
+            antes->prev->next = filho;
+        else
+            pai->children = filho;
+        antes->prev = filho;
+        return;
+    }
+    filho->prev = pai->last;
+    if (pai->last)
+        pai->last->next = filho;
+    else
+        pai->children = filho;
+    pai->last = filho;
+}
+
+// The text of such a document in the encoding it declares: the bytes libxml2 writes for the
+// same tree (declaration, elements without indentation, a line break after the root), with
+// the same escapes, and in ISO-8859-1 each character beyond it as a decimal reference.
+class Escritor {
+public:
+    Escritor(QByteArray& out, bool latin1) : m_out(out), m_latin1(latin1) {}
+
+    void documento(const xmlDoc* doc, const QByteArray& encoding)
+    {
+        m_out += "<?xml version=\"";
+        m_out += reinterpret_cast<const char*>(doc->version ? doc->version : reinterpret_cast<const xmlChar*>("1.0"));
+        m_out += "\" encoding=\"";
+        m_out += encoding;
+        m_out += "\"?>\n";
+        for (const xmlNode* n = doc->children; n; n = n->next) {
+            no(n);
+            m_out += '\n';
+        }
+    }
+
+private:
+    void no(const xmlNode* n)
+    {
+        if (n->type == XML_TEXT_NODE) {
+            texto(reinterpret_cast<const char*>(n->content), false);
+            return;
+        }
+        const char* tag = reinterpret_cast<const char*>(n->name);
+        m_out += '<';
+        m_out += tag;
+        for (const TAtributoGravado* a = gravado(const_cast<xmlNode*>(n))->primeiro; a; a = a->next) {
+            m_out += ' ';
+            m_out += a->decl->name;
+            m_out += "=\"";
+            valor(a->value(), a->size, true);
+            m_out += '"';
+        }
+        if (!n->children) {
+            m_out += "/>";
+            return;
+        }
+        m_out += '>';
+        for (const xmlNode* c = n->children; c; c = c->next)
+            no(c);
+        m_out += "</";
+        m_out += tag;
+        m_out += '>';
+    }
+
+    void texto(const char* p, bool atributo)
+    {
+        if (p)
+            valor(p, std::strlen(p), atributo);
+    }
+
+    void valor(const char* p, std::size_t n, bool atributo)
+    {
+        const char* fim = p + n;
+        const char* inicio = p;   // bytes copied as they are, not yet written
+        const auto escreve = [&](const char* ate) {
+            m_out.append(inicio, ate - inicio);
+        };
+        while (p < fim) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            const char* escape = nullptr;
+            switch (c) {
+            case '<': escape = "&lt;"; break;
+            case '>': escape = "&gt;"; break;
+            case '&': escape = "&amp;"; break;
+            case '\r': escape = "&#13;"; break;
+            case '"': escape = atributo ? "&quot;" : nullptr; break;
+            case '\n': escape = atributo ? "&#10;" : nullptr; break;
+            case '\t': escape = atributo ? "&#9;" : nullptr; break;
+            default: break;
+            }
+            if (escape) {
+                escreve(p);
+                m_out += escape;
+                inicio = ++p;
+                continue;
+            }
+            if (c < 0x80 || !m_latin1) {
+                ++p;
+                continue;
+            }
+            // A UTF-8 sequence (always well formed here: the setters made it).
+            escreve(p);
+            char32_t u;
+            int extra;
+            if (c >= 0xF0) {
+                u = c & 0x07;
+                extra = 3;
+            } else if (c >= 0xE0) {
+                u = c & 0x0F;
+                extra = 2;
+            } else {
+                u = c & 0x1F;
+                extra = 1;
+            }
+            ++p;
+            for (int i = 0; i < extra && p < fim; ++i, ++p)
+                u = (u << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+            if (u < 0x100) {
+                m_out += char(u);
+            } else {
+                char ref[16];
+                const auto r = std::to_chars(ref, ref + sizeof ref, std::uint32_t(u));
+                m_out += "&#";
+                m_out.append(ref, r.ptr - ref);
+                m_out += ';';
+            }
+            inicio = p;
+        }
+        escreve(p);
+    }
+
+    QByteArray& m_out;
+    bool m_latin1;
+};
+
+} // namespace
+
 // The two ways a document comes to exist; both hand out the root handle.
-TXMLNode newDocumentRoot()
+TXMLNode newDocumentRoot(bool paraGravar)
 {
     ensureLibxml();
     xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!doc)
         throw plat::Exception(QStringLiteral("Não foi possível criar o documento XML."));
     std::shared_ptr<TXMLDocument> owner(new TXMLDocument(doc));
+    if (paraGravar) {
+        owner->m_blocos = std::make_unique<TXMLDocument::Blocos>();
+        // Names are the vocabulary's own texts, which live as long as the program.
+        ElementoGravado* root = owner->m_blocos->Novo<ElementoGravado>();
+        root->node.type = XML_ELEMENT_NODE;
+        root->node.name = reinterpret_cast<const xmlChar*>(quorel::rootDecl().tag);
+        root->node.doc = doc;
+        root->node.parent = reinterpret_cast<xmlNode*>(doc);
+        doc->children = doc->last = &root->node;
+        return TXMLNode(owner, &root->node, &quorel::rootDecl());
+    }
     // Element and attribute names are kept once in the document's dictionary instead of once
     // per node: a large file has hundreds of thousands of them to allocate and free.
     doc->dict = xmlDictCreate();
@@ -331,8 +565,13 @@ TXMLNode loadDocumentRoot(const QByteArray& bytes, const QString& name)
 }
 
 // ---------------------------------------------------------------------------------------------
+TXMLDocument::TXMLDocument(_xmlDoc* doc) : m_doc(doc) {}
+
 TXMLDocument::~TXMLDocument()
 {
+    // The nodes of a document made only to be saved go with its blocks; libxml2 frees the rest.
+    if (m_blocos)
+        m_doc->children = m_doc->last = nullptr;
     xmlFreeDoc(m_doc);
 }
 
@@ -376,6 +615,9 @@ BufferPtr serialize(xmlDocPtr doc, const QString& declared)
     BufferPtr buffer(xmlBufferCreate());
     if (!buffer)
         throw plat::Exception(QStringLiteral("Não foi possível gerar o texto do documento XML."));
+    // By default the buffer grows to the exact size of each chunk added, which copies the whole
+    // text again and again on a large file; doubling keeps the cost in proportion to its size.
+    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
     // Options 0: declaration written, no indentation and no line breaks between elements.
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer.get(), encoding.constData(), 0);
     if (!save)
@@ -388,8 +630,22 @@ BufferPtr serialize(xmlDocPtr doc, const QString& declared)
 }
 } // namespace
 
+QByteArray TXMLDocument::texto() const
+{
+    const QString declared = Encoding();
+    const QString name = declared.isEmpty() ? QStringLiteral("ISO-8859-1") : declared;
+    const bool latin1 = name.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
+    if (!latin1 && name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        throw plat::Exception(QStringLiteral("Codificação desconhecida para o documento XML: %1.").arg(name));
+    QByteArray out;
+    Escritor(out, latin1).documento(m_doc, name.toLatin1());
+    return out;
+}
+
 QByteArray TXMLDocument::XML() const
 {
+    if (m_blocos)
+        return texto();
     const BufferPtr buffer = serialize(m_doc, Encoding());
     return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
@@ -398,9 +654,15 @@ void TXMLDocument::SaveToFile(const QString& fileName) const
 {
     // The whole text exists before the file is touched: a failure leaves the old file as it was.
     // It is written from libxml2's buffer as it stands (a large file is not copied again).
-    const BufferPtr buffer = serialize(m_doc, Encoding());
-    const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                                               xmlBufferLength(buffer.get()));
+    BufferPtr buffer;
+    QByteArray bytes;
+    if (m_blocos) {
+        bytes = texto();
+    } else {
+        buffer = serialize(m_doc, Encoding());
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                                        xmlBufferLength(buffer.get()));
+    }
     plat::atomicWriteFile(fileName, bytes);
     const QFileInfo saved(fileName);
     if (!saved.isFile() || saved.size() != bytes.size())
@@ -432,15 +694,29 @@ int TXMLNode::TipoProducao() const
     return m_decl ? m_decl->kind : 0;
 }
 
+const TAtributoGravado* TXMLNode::atributoGravado(const QString& name) const
+{
+    for (const TAtributoGravado* a = gravado(m_node)->primeiro; a; a = a->next)
+        if (name == QLatin1String(a->decl->name))
+            return a;
+    return nullptr;
+}
+
 bool TXMLNode::HasAttribute(const QString& name) const
 {
     requireNode();
+    if (m_doc && m_doc->ParaGravar())
+        return atributoGravado(name) != nullptr;
     return xmlHasNsProp(m_node, xc(name.toUtf8()), nullptr) != nullptr;
 }
 
 QString TXMLNode::AttributeText(const QString& name) const
 {
     requireNode();
+    if (m_doc && m_doc->ParaGravar()) {
+        const TAtributoGravado* a = atributoGravado(name);
+        return a ? QString::fromUtf8(a->value(), qsizetype(a->size)) : QString();
+    }
     xmlChar* value = xmlGetNoNsProp(m_node, xc(name.toUtf8()));
     if (!value)
         return QString();
@@ -452,11 +728,19 @@ QString TXMLNode::AttributeText(const QString& name) const
 QVariant TXMLNode::Attribute(const QString& name) const
 {
     requireNode();
-    xmlChar* value = xmlGetNoNsProp(m_node, xc(name.toUtf8()));
-    if (!value)
-        return QVariant();
-    const QString text = fromXml(value);
-    xmlFree(value);
+    QString text;
+    if (m_doc && m_doc->ParaGravar()) {
+        const TAtributoGravado* a = atributoGravado(name);
+        if (!a)
+            return QVariant();
+        text = QString::fromUtf8(a->value(), qsizetype(a->size));
+    } else {
+        xmlChar* value = xmlGetNoNsProp(m_node, xc(name.toUtf8()));
+        if (!value)
+            return QVariant();
+        text = fromXml(value);
+        xmlFree(value);
+    }
     const quorel::AttrDecl* attr = m_decl ? m_decl->findAttribute(name) : nullptr;
     if (!attr || attr->type == quorel::AttrType::Text)
         return text;
@@ -472,6 +756,11 @@ QStringList TXMLNode::AttributeNames() const
 {
     requireNode();
     QStringList names;
+    if (m_doc && m_doc->ParaGravar()) {
+        for (const TAtributoGravado* a = gravado(m_node)->primeiro; a; a = a->next)
+            names << QLatin1String(a->decl->name);
+        return names;
+    }
     for (xmlAttrPtr a = m_node->properties; a; a = a->next)
         names << fromXml(a->name);
     return names;
@@ -494,10 +783,46 @@ void TXMLNode::setProp(const quorel::AttrDecl& attr, const unsigned char* value)
                                   .arg(QLatin1String(attr.name), NodeName()));
 }
 
+namespace {
+
+// Stores the attribute of an element of a document made only to be saved: the value is
+// written by `escreve` (at most `maximo` bytes) straight into the document's blocks. Setting
+// it again keeps its place.
+template <class F>
+void gravaAtributo(TXMLDocument::Blocos& blocos, xmlNode* node, const quorel::AttrDecl& attr, std::size_t maximo,
+                   F&& escreve)
+{
+    auto* novo = reinterpret_cast<TAtributoGravado*>(blocos.Reserva(sizeof(TAtributoGravado) + maximo));
+    novo->size = escreve(novo->value());
+    blocos.Toma(sizeof(TAtributoGravado) + novo->size);
+    novo->decl = &attr;
+    novo->next = nullptr;
+    ElementoGravado* e = gravado(node);
+    TAtributoGravado** lugar = &e->primeiro;
+    while (*lugar && (*lugar)->decl != &attr)
+        lugar = &(*lugar)->next;
+    if (*lugar) {
+        novo->next = (*lugar)->next;
+        if (e->ultimo == *lugar)
+            e->ultimo = novo;
+    } else {
+        e->ultimo = novo;
+    }
+    *lugar = novo;
+}
+
+} // namespace
+
 void TXMLNode::SetAttribute(const QString& name, const QString& value)
 {
+    const quorel::AttrDecl& attr = declaredAttribute(name);
+    if (m_doc && m_doc->m_blocos) {
+        gravaAtributo(*m_doc->m_blocos, m_node, attr, std::size_t(value.size()) * 3,
+                      [&](char* destino) { return safeUtf8To(value, destino); });
+        return;
+    }
     std::string proprio;
-    setProp(declaredAttribute(name), safeUtf8(value, m_doc ? m_doc->m_utf8 : proprio));
+    setProp(attr, safeUtf8(value, m_doc ? m_doc->m_utf8 : proprio));
 }
 
 void TXMLNode::SetAttribute(const QString& name, qint32 value)
@@ -506,12 +831,27 @@ void TXMLNode::SetAttribute(const QString& name, qint32 value)
     char digits[16];
     const auto r = std::to_chars(digits, digits + sizeof digits - 1, value);
     *r.ptr = '\0';
+    if (m_doc && m_doc->m_blocos) {
+        const std::size_t n = std::size_t(r.ptr - digits);
+        gravaAtributo(*m_doc->m_blocos, m_node, attr, n, [&](char* destino) {
+            std::memcpy(destino, digits, n);
+            return n;
+        });
+        return;
+    }
     setProp(attr, reinterpret_cast<const xmlChar*>(digits));
 }
 
 TXMLNode TXMLNode::appendChild(const quorel::ElementDecl& decl, _xmlNode* before) const
 {
     requireNode();
+    if (m_doc && m_doc->m_blocos) {
+        ElementoGravado* e = m_doc->m_blocos->Novo<ElementoGravado>();
+        e->node.type = XML_ELEMENT_NODE;
+        e->node.name = reinterpret_cast<const xmlChar*>(decl.tag);
+        ligaFilho(m_node, &e->node, before);
+        return TXMLNode(m_doc, &e->node, &decl);
+    }
     xmlNodePtr child = xmlNewDocNode(m_node->doc, nullptr, reinterpret_cast<const xmlChar*>(decl.tag), nullptr);
     if (!child)
         throw plat::Exception(QStringLiteral("Não foi possível criar o elemento %1.").arg(QLatin1String(decl.tag)));
@@ -574,6 +914,28 @@ void TXMLNode::SetChildText(const QString& tag, const QString& value)
     if (!child || child->cardinality != quorel::Cardinality::Text)
         throw plat::Exception(QStringLiteral("O elemento %1 não tem o elemento de texto %2.").arg(NodeName(), tag));
     xmlNodePtr node = FindChild(tag).m_node;
+    if (m_doc && m_doc->m_blocos) {
+        TXMLDocument::Blocos& blocos = *m_doc->m_blocos;
+        if (!node) {
+            ElementoGravado* e = blocos.Novo<ElementoGravado>();
+            e->node.type = XML_ELEMENT_NODE;
+            e->node.name = reinterpret_cast<const xmlChar*>(child->tag);
+            ligaFilho(m_node, &e->node, nullptr);
+            node = &e->node;
+        }
+        // The new text replaces the element's content; the old one stays in the blocks unused.
+        xmlNode* text = blocos.Novo<xmlNode>();
+        text->type = XML_TEXT_NODE;
+        text->name = xmlStringText;
+        char* content = blocos.Reserva(std::size_t(value.size()) * 3 + 1);
+        const std::size_t n = safeUtf8To(value, content);
+        content[n] = '\0';
+        blocos.Toma(n + 1);
+        text->content = reinterpret_cast<xmlChar*>(content);
+        node->children = node->last = nullptr;
+        ligaFilho(node, text, nullptr);
+        return;
+    }
     const QByteArray name = tag.toUtf8();
     if (!node) {
         node = xmlNewDocNode(m_node->doc, nullptr, xc(name), nullptr);
@@ -647,7 +1009,12 @@ TXMLNode TXMLNodeCollection::InsertNode(int index) const
 // ---------------------------------------------------------------------------------------------
 IXMLQuorel_docente NewQuorel_docente()
 {
-    return IXMLQuorel_docente(newDocumentRoot());
+    return IXMLQuorel_docente(newDocumentRoot(false));
+}
+
+IXMLQuorel_docente NewQuorel_docenteParaGravar()
+{
+    return IXMLQuorel_docente(newDocumentRoot(true));
 }
 
 IXMLQuorel_docente LoadQuorel_docenteXML(const QByteArray& bytes)

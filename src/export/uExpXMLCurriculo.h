@@ -15,6 +15,12 @@
 //   art.Add().Set_id_autor(7);                                // one `autor` child
 //   raiz.OwnerDocument()->SetEncoding(QStringLiteral("ISO-8859-1"));
 //   raiz.OwnerDocument()->SaveToFile(path);                    // raises plat::Exception
+//
+// A document made only to be saved (NewQuorel_docenteParaGravar, what the export run writes)
+// keeps its nodes in large blocks it owns instead of one heap object per node, attribute and
+// value: a delivery file has about a million attributes, and allocating and freeing each one
+// cost more than everything else the run does. Its nodes are read through this layer as any
+// other; it writes the same bytes, and it must not be changed with libxml2 calls on DOMNode().
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -106,6 +112,7 @@ QString xmlSafeText(const QString& text);
 // Document and generic nodes
 
 class TXMLNode;
+struct TAtributoGravado;
 
 // The document behind a tree of nodes. Created by NewQuorel_docente or LoadQuorel_docente.
 class TXMLDocument : public std::enable_shared_from_this<TXMLDocument> {
@@ -128,13 +135,18 @@ public:
     void SaveToFile(const QString& fileName) const;
 
     _xmlDoc* DOMDocument() const { return m_doc; }
+    // Made by NewQuorel_docenteParaGravar: nodes in the document's own blocks.
+    bool ParaGravar() const { return m_blocos != nullptr; }
+    struct Blocos;   // the storage of such a document (internal)
 
 private:
     friend class TXMLNode;
-    friend TXMLNode newDocumentRoot();
+    friend TXMLNode newDocumentRoot(bool paraGravar);
     friend TXMLNode loadDocumentRoot(const QByteArray& bytes, const QString& name);
-    explicit TXMLDocument(_xmlDoc* doc) : m_doc(doc) {}
+    explicit TXMLDocument(_xmlDoc* doc);
+    QByteArray texto() const;
     _xmlDoc* m_doc;
+    std::unique_ptr<Blocos> m_blocos;
     // Attribute values as UTF-8, reused from one attribute to the next (a document is built by
     // one thread at a time). Not a thread_local: one with a destructor would pin the module in
     // memory, and its unload would then run after its statics were gone.
@@ -193,10 +205,12 @@ protected:
     const quorel::AttrDecl& declaredAttribute(const QString& name) const;
     void setProp(const quorel::AttrDecl& attr, const unsigned char* value) const;
     TXMLNode appendChild(const quorel::ElementDecl& decl, _xmlNode* before = nullptr) const;
+    // A document made only to be saved: its attribute of that declaration, or null.
+    const TAtributoGravado* atributoGravado(const QString& name) const;
 
     friend class TXMLNodeCollection;
     friend class TXMLDocument;
-    friend TXMLNode newDocumentRoot();
+    friend TXMLNode newDocumentRoot(bool paraGravar);
     friend TXMLNode loadDocumentRoot(const QByteArray& bytes, const QString& name);
 
     std::shared_ptr<TXMLDocument> m_doc;
@@ -300,6 +314,8 @@ public:
 
 // A new, empty document (version "1.0") holding only its `quorel_docente` element.
 IXMLQuorel_docente NewQuorel_docente();
+// The same, made only to be saved (see the top of this header).
+IXMLQuorel_docente NewQuorel_docenteParaGravar();
 // Parses a saved file (its declared encoding decides the decoding); raises plat::Exception
 // when it cannot be read, is not well-formed or its document element is not `quorel_docente`.
 IXMLQuorel_docente LoadQuorel_docente(const QString& fileName);

@@ -515,11 +515,11 @@ template <class E>
 
 } // namespace
 
-IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao)
+IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao, bool paraGravar)
 {
     static const char* const kElementos[] = {"quorel_docente", "dados_pessoais", "formacao", "outra_atuacao",
                                              "atividade_treinamento", "co_autores"};
-    IXMLQuorel_docente raiz = NewQuorel_docente();
+    IXMLQuorel_docente raiz = paraGravar ? NewQuorel_docenteParaGravar() : NewQuorel_docente();
     for (int posicao = 0; posicao <= 6; ++posicao) {
         std::unique_ptr<TCurriculo> escritor = criaEscritor(posicao, execucao);
         escritor->Pasta = execucao.PastaSessao();
@@ -555,7 +555,7 @@ TResultadoExportacaoXML ExportaArquivoXML(const QString& pastaSessao, const QStr
         // The run's tables are released before the file's text is made (a smaller peak), and
         // the document, the largest thing a run holds, is released last.
         TExecucaoXML execucao(pastaSessao, pastaTabelas);
-        raiz = GeraDocumentoXML(execucao);
+        raiz = GeraDocumentoXML(execucao, true);
         resultado.erros = execucao.Erros();
         resultado.falhaTabela = execucao.FalhaRegras();
         if (resultado.erros != 0) {

@@ -392,7 +392,9 @@ struct TResultadoExportacaoXML {
 
 // Builds the delivery document from the session folder's table files (rules and country file
 // from the tables folder). The document is returned also when errors were counted.
-IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao);
+// `paraGravar`: a document made only to be saved (NewQuorel_docenteParaGravar), as the file
+// export builds it.
+IXMLQuorel_docente GeraDocumentoXML(TExecucaoXML& execucao, bool paraGravar = false);
 
 // Builds the document and, when no error was counted, saves it atomically to nomeArquivo.
 // With errors nothing is written (an existing file stays as it was). Raises EExportacaoXML

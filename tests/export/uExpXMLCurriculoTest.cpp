@@ -735,6 +735,92 @@ TEST(XmlCurriculoAttributes, AccessorsReadTheDomDirectly)
     xmlFree(raw);
 }
 
+// ---- documents made only to be saved ------------------------------------------------------------
+
+// The same calls on both kinds of document give the same tree and the same bytes.
+TEST(XmlCurriculoParaGravar, SameCallsGiveTheBytesOfTheLibxmlDocument)
+{
+    const QString wide = windows1252Printable() + QStringLiteral(" Ωλ 中文 \U0001D11E \U0001F600 \t\r\n\"'<&> ]]> ")
+                         + QChar(0x01) + QChar(0xD800) + QChar(0x85) + QStringLiteral("fim");
+    const auto everything = [](IXMLQuorel_docente r) { build_Quorel_docente(r); };
+    const auto characters = [&](IXMLQuorel_docente r) {
+        r.Set_nome_programa(wide);
+        r.Get_dados_pessoais().Set_nome(wide);
+        r.Set_projeto_pesquisa(wide);
+        r.Get_outra_atuacao().Add().Set_comentario(QString());   // empty value
+    };
+    const auto changes = [](IXMLQuorel_docente r) {
+        IXMLOutra_atuacaoList list = r.Get_outra_atuacao();
+        list.Add().Set_comentario(QStringLiteral("a"));
+        list.Add().Set_comentario(QStringLiteral("b"));
+        list.Insert(0).Set_comentario(QStringLiteral("c"));
+        list.Insert(2).Set_comentario(QStringLiteral("d"));
+        IXMLOutra_atuacao first = list.Items(0);
+        first.Set_id_pais(QStringLiteral("BR"));
+        first.Set_comentario(QStringLiteral("c2"));    // set again: keeps its place before id_pais
+        first.Set_id_pais(QStringLiteral("FR"));       // the last one set again
+        r.Set_ano_base(2002);
+        r.Set_versao(QStringLiteral("1.0"));
+        r.Set_ano_base(2003);
+        r.Set_projeto_pesquisa(QStringLiteral("primeiro"));
+        r.Set_projeto_pesquisa(QStringLiteral("segundo & <último>"));
+        IXMLLivro livro = r.Get_producao_intelectual().Get_bibliografica().Get_livro().Add();
+        livro.Add().Set_ordem_autor(2);
+        livro.Insert(0).Set_ordem_autor(1);
+        livro.Items(1).Set_ordem_autor(-7);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(IXMLQuorel_docente)> build;
+        const char* encoding;   // null: never set
+    };
+    const Case cases[] = {
+        {"every element and attribute, ISO-8859-1", everything, "ISO-8859-1"},
+        {"every element and attribute, UTF-8", everything, "UTF-8"},
+        {"every element and attribute, encoding never set", everything, nullptr},
+        {"wide, markup and forbidden characters, ISO-8859-1", characters, "ISO-8859-1"},
+        {"wide, markup and forbidden characters, UTF-8", characters, "UTF-8"},
+        {"set again, inserted before, text replaced", changes, "ISO-8859-1"},
+        {"only the root", [](IXMLQuorel_docente) {}, "ISO-8859-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IXMLQuorel_docente libxml = NewQuorel_docente();
+        IXMLQuorel_docente proprio = NewQuorel_docenteParaGravar();
+        EXPECT_FALSE(libxml.OwnerDocument()->ParaGravar());
+        ASSERT_TRUE(proprio.OwnerDocument()->ParaGravar());
+        c.build(libxml);
+        c.build(proprio);
+        if (c.encoding) {
+            libxml.OwnerDocument()->SetEncoding(QLatin1String(c.encoding));
+            proprio.OwnerDocument()->SetEncoding(QLatin1String(c.encoding));
+        }
+        expectSameTree(libxml, proprio);
+        EXPECT_EQ(proprio.Get_projeto_pesquisa(), libxml.Get_projeto_pesquisa());
+        const QByteArray expected = libxml.OwnerDocument()->XML();
+        EXPECT_EQ(proprio.OwnerDocument()->XML(), expected);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("envio.xml"));
+        proprio.OwnerDocument()->SaveToFile(file);
+        EXPECT_EQ(testsupport::readFile(file), expected);
+        IXMLQuorel_docente back = LoadQuorel_docente(file);
+        expectSameTree(libxml, back);
+    }
+}
+
+TEST(XmlCurriculoParaGravar, AnEncodingItCannotWriteRaisesAndWritesNothing)
+{
+    IXMLQuorel_docente root = NewQuorel_docenteParaGravar();
+    root.Get_dados_pessoais().Set_nome(QStringLiteral("Ana"));
+    root.OwnerDocument()->SetEncoding(QStringLiteral("UTF-16"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("envio.xml"));
+    EXPECT_THROW(root.OwnerDocument()->SaveToFile(file), plat::Exception);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_THROW(root.OwnerDocument()->XML(), plat::Exception);
+}
+
 // ---- loading ---------------------------------------------------------------------------------
 
 TEST(XmlCurriculoLoad, RefusesWhatIsNotADeliveryFile)
