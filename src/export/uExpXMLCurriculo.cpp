@@ -393,119 +393,152 @@ void ligaFilho(xmlNode* pai, xmlNode* filho, xmlNode* antes)
 // the same escapes, and in ISO-8859-1 each character beyond it as a decimal reference.
 class Escritor {
 public:
-    Escritor(QByteArray& out, bool latin1) : m_out(out), m_latin1(latin1) {}
+    explicit Escritor(bool latin1) : m_latin1(latin1) {}
 
-    void documento(const xmlDoc* doc, const QByteArray& encoding)
+    QByteArray documento(const xmlDoc* doc, const QByteArray& encoding)
     {
-        m_out += "<?xml version=\"";
-        m_out += reinterpret_cast<const char*>(doc->version ? doc->version : reinterpret_cast<const xmlChar*>("1.0"));
-        m_out += "\" encoding=\"";
-        m_out += encoding;
-        m_out += "\"?>\n";
+        poe("<?xml version=\"");
+        poe(reinterpret_cast<const char*>(doc->version ? doc->version : reinterpret_cast<const xmlChar*>("1.0")));
+        poe("\" encoding=\"");
+        poe(encoding.constData(), std::size_t(encoding.size()));
+        poe("\"?>\n");
         for (const xmlNode* n = doc->children; n; n = n->next) {
             no(n);
-            m_out += '\n';
+            poe('\n');
         }
+        m_texto.resize(m_p - m_texto.data());
+        return std::move(m_texto);
     }
 
 private:
+    // The text is written through a pointer into a buffer that doubles when full.
+    void garante(std::size_t n)
+    {
+        if (std::size_t(m_fim - m_p) >= n)
+            return;
+        const qsizetype usado = m_texto.isEmpty() ? 0 : m_p - m_texto.data();
+        m_texto.resize(std::max<qsizetype>(m_texto.size() * 2, usado + qsizetype(n) + (qsizetype(1) << 16)));
+        m_p = m_texto.data() + usado;
+        m_fim = m_texto.data() + m_texto.size();
+    }
+    void poe(const char* s, std::size_t n)
+    {
+        garante(n);
+        std::memcpy(m_p, s, n);
+        m_p += n;
+    }
+    void poe(const char* s) { poe(s, std::strlen(s)); }
+    void poe(char c)
+    {
+        garante(1);
+        *m_p++ = c;
+    }
+
     void no(const xmlNode* n)
     {
         if (n->type == XML_TEXT_NODE) {
-            texto(reinterpret_cast<const char*>(n->content), false);
+            if (n->content) {
+                const char* t = reinterpret_cast<const char*>(n->content);
+                valor(t, std::strlen(t), false);
+            }
             return;
         }
         const char* tag = reinterpret_cast<const char*>(n->name);
-        m_out += '<';
-        m_out += tag;
+        const std::size_t tamanhoTag = std::strlen(tag);
+        poe('<');
+        poe(tag, tamanhoTag);
         for (const TAtributoGravado* a = gravado(const_cast<xmlNode*>(n))->primeiro; a; a = a->next) {
-            m_out += ' ';
-            m_out += a->decl->name;
-            m_out += "=\"";
+            const std::size_t nome = std::strlen(a->decl->name);
+            garante(nome + 4);
+            *m_p++ = ' ';
+            std::memcpy(m_p, a->decl->name, nome);
+            m_p += nome;
+            *m_p++ = '=';
+            *m_p++ = '"';
             valor(a->value(), a->size, true);
-            m_out += '"';
+            poe('"');
         }
         if (!n->children) {
-            m_out += "/>";
+            poe("/>", 2);
             return;
         }
-        m_out += '>';
+        poe('>');
         for (const xmlNode* c = n->children; c; c = c->next)
             no(c);
-        m_out += "</";
-        m_out += tag;
-        m_out += '>';
-    }
-
-    void texto(const char* p, bool atributo)
-    {
-        if (p)
-            valor(p, std::strlen(p), atributo);
+        garante(tamanhoTag + 3);
+        *m_p++ = '<';
+        *m_p++ = '/';
+        std::memcpy(m_p, tag, tamanhoTag);
+        m_p += tamanhoTag;
+        *m_p++ = '>';
     }
 
     void valor(const char* p, std::size_t n, bool atributo)
     {
+        // At most 6 bytes for each byte of the value ("&quot;"; a reference to a character
+        // takes at most 10 for its 2 to 4 bytes).
+        garante(n * 6);
+        char* o = m_p;
         const char* fim = p + n;
-        const char* inicio = p;   // bytes copied as they are, not yet written
-        const auto escreve = [&](const char* ate) {
-            m_out.append(inicio, ate - inicio);
+        const auto escreve = [&o](const char* e, std::size_t k) {
+            std::memcpy(o, e, k);
+            o += k;
         };
         while (p < fim) {
             const unsigned char c = static_cast<unsigned char>(*p);
-            const char* escape = nullptr;
-            switch (c) {
-            case '<': escape = "&lt;"; break;
-            case '>': escape = "&gt;"; break;
-            case '&': escape = "&amp;"; break;
-            case '\r': escape = "&#13;"; break;
-            case '"': escape = atributo ? "&quot;" : nullptr; break;
-            case '\n': escape = atributo ? "&#10;" : nullptr; break;
-            case '\t': escape = atributo ? "&#9;" : nullptr; break;
-            default: break;
-            }
-            if (escape) {
-                escreve(p);
-                m_out += escape;
-                inicio = ++p;
-                continue;
-            }
-            if (c < 0x80 || !m_latin1) {
+            if (c >= 0x80 && m_latin1) {
+                // A UTF-8 sequence (well formed: the setters made it).
+                char32_t u;
+                int extra;
+                if (c >= 0xF0) {
+                    u = c & 0x07;
+                    extra = 3;
+                } else if (c >= 0xE0) {
+                    u = c & 0x0F;
+                    extra = 2;
+                } else {
+                    u = c & 0x1F;
+                    extra = 1;
+                }
                 ++p;
+                for (int i = 0; i < extra && p < fim; ++i, ++p)
+                    u = (u << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+                if (u < 0x100) {
+                    *o++ = char(u);
+                } else {
+                    *o++ = '&';
+                    *o++ = '#';
+                    o = std::to_chars(o, o + 8, std::uint32_t(u)).ptr;
+                    *o++ = ';';
+                }
                 continue;
             }
-            // A UTF-8 sequence (always well formed here: the setters made it).
-            escreve(p);
-            char32_t u;
-            int extra;
-            if (c >= 0xF0) {
-                u = c & 0x07;
-                extra = 3;
-            } else if (c >= 0xE0) {
-                u = c & 0x0F;
-                extra = 2;
-            } else {
-                u = c & 0x1F;
-                extra = 1;
+            switch (c) {
+            case '<': escreve("&lt;", 4); break;
+            case '>': escreve("&gt;", 4); break;
+            case '&': escreve("&amp;", 5); break;
+            case '\r': escreve("&#13;", 5); break;
+            case '"':
+                if (atributo) escreve("&quot;", 6); else *o++ = char(c);
+                break;
+            case '\n':
+                if (atributo) escreve("&#10;", 5); else *o++ = char(c);
+                break;
+            case '\t':
+                if (atributo) escreve("&#9;", 4); else *o++ = char(c);
+                break;
+            default:
+                *o++ = char(c);
             }
             ++p;
-            for (int i = 0; i < extra && p < fim; ++i, ++p)
-                u = (u << 6) | (static_cast<unsigned char>(*p) & 0x3F);
-            if (u < 0x100) {
-                m_out += char(u);
-            } else {
-                char ref[16];
-                const auto r = std::to_chars(ref, ref + sizeof ref, std::uint32_t(u));
-                m_out += "&#";
-                m_out.append(ref, r.ptr - ref);
-                m_out += ';';
-            }
-            inicio = p;
         }
-        escreve(p);
+        m_p = o;
     }
 
-    QByteArray& m_out;
     bool m_latin1;
+    QByteArray m_texto;
+    char* m_p = nullptr;
+    char* m_fim = nullptr;
 };
 
 } // namespace
@@ -637,9 +670,7 @@ QByteArray TXMLDocument::texto() const
     const bool latin1 = name.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
     if (!latin1 && name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
         throw plat::Exception(QStringLiteral("Codificação desconhecida para o documento XML: %1.").arg(name));
-    QByteArray out;
-    Escritor(out, latin1).documento(m_doc, name.toLatin1());
-    return out;
+    return Escritor(latin1).documento(m_doc, name.toLatin1());
 }
 
 QByteArray TXMLDocument::XML() const
@@ -813,7 +844,7 @@ void gravaAtributo(TXMLDocument::Blocos& blocos, xmlNode* node, const quorel::At
 
 } // namespace
 
-void TXMLNode::SetAttribute(const QString& name, const QString& value)
+void TXMLNode::SetAttribute(const QString& name, QStringView value)
 {
     const quorel::AttrDecl& attr = declaredAttribute(name);
     if (m_doc && m_doc->m_blocos) {

@@ -179,7 +179,8 @@ public:
     QStringList AttributeNames() const;                  // in document order
     // Writes any declared attribute (raises for a name the element does not declare).
     // Setting twice keeps one attribute with the last value, in its first position.
-    void SetAttribute(const QString& name, const QString& value);
+    void SetAttribute(const QString& name, const QString& value) { SetAttribute(name, QStringView(value)); }
+    void SetAttribute(const QString& name, QStringView value);
     void SetAttribute(const QString& name, const char* value) { SetAttribute(name, QString::fromUtf8(value)); }
     void SetAttribute(const QString& name, qint32 value);   // plain decimal digits
 

@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -262,10 +263,34 @@ void TExecucaoXML::DefineContexto(const QString& atributo, const QVariant& valor
     m_erroProducao.Atributo = atributo;
     m_valorContexto = valor;
     m_valorPendente = true;
+    m_textoPendente = false;
+}
+
+void TExecucaoXML::DefineContextoTexto(const QString& atributo, QStringView texto, bool nulo)
+{
+    m_erroProducao.Atributo = atributo;
+    m_valorPendente = false;
+    m_valorContexto.clear();
+    // resize keeps the buffer's room: no allocation per attribute.
+    if (nulo) {
+        m_textoContexto.resize(0);
+        m_textoPendente = false;
+        m_erroProducao.Valor = QStringLiteral("<vazio>");
+        return;
+    }
+    m_textoContexto.resize(texto.size());
+    if (!texto.isEmpty()) std::memcpy(m_textoContexto.data(), texto.data(), std::size_t(texto.size()) * sizeof(QChar));
+    m_textoPendente = true;
 }
 
 void TExecucaoXML::completaValor() const
 {
+    if (m_textoPendente) {
+        m_textoPendente = false;
+        // A copy: the buffer is reused for the next attribute.
+        m_erroProducao.Valor = QString(m_textoContexto.constData(), m_textoContexto.size());
+        if (m_erroProducao.Valor.isNull()) m_erroProducao.Valor = QString(QLatin1String(""));
+    }
     if (!m_valorPendente) return;
     m_valorPendente = false;
     m_erroProducao.Valor = m_valorContexto.isValid() ? TextoValorXML(m_valorContexto) : QStringLiteral("<vazio>");
@@ -381,9 +406,15 @@ TTabelaExportacao* TExecucaoXML::TabelaSessaoOpcional(const QString& pasta, cons
     return c.tabela.get();
 }
 
-const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const QVariant& seqProducao)
+const QString& TExecucaoXML::Texto8(const char* texto)
 {
-    static const std::vector<TAutoria> nenhuma;
+    auto it = m_textos8.find(texto);
+    if (it == m_textos8.end()) it = m_textos8.emplace(texto, QString::fromUtf8(texto)).first;
+    return it->second;
+}
+
+std::span<const TAutoria> TExecucaoXML::Autorias(const QString& pasta, const QVariant& seqProducao)
+{
     if (!m_ultimasAutorias || pasta != m_pastaAutorias) {
         m_ultimasAutorias = &m_autorias[plat::withSlash(pasta)];
         m_pastaAutorias = pasta;
@@ -397,6 +428,10 @@ const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const 
             TField& producao = tabela.FieldByName(QStringLiteral("SEQ_PRODUCAO"));
             TField& coautor = tabela.FieldByName(QStringLiteral("SEQ_COAUTOR"));
             TField& ordem = tabela.FieldByName(QStringLiteral("SEQ_ORDEM_AUTORIA"));
+            // All rows in one vector, those of a production side by side in stored order,
+            // rather than a vector per production.
+            std::vector<std::pair<qint64, TAutoria>> lidas;
+            lidas.reserve(std::size_t(tabela.RecordCount()));
             for (tabela.First(); !tabela.Eof(); tabela.Next()) {
                 bool ok = false;
                 const qlonglong p = producao.AsVariant().toLongLong(&ok);
@@ -405,20 +440,42 @@ const std::vector<TAutoria>& TExecucaoXML::Autorias(const QString& pasta, const 
                 bool numero = false;
                 const qlonglong n = c.toLongLong(&numero);
                 if (!c.isValid() || !numero || n <= 0) continue;
-                carga.porProducao[p].push_back(TAutoria{c, ordem.AsVariant()});
+                TAutoria a{c, ordem.AsVariant()};
+                a.idAutor = qint32(c.toInt());
+                a.ordemVazia = ValorVazio(a.ordem);
+                if (!a.ordemVazia) {
+                    if (a.ordem.metaType().id() == QMetaType::Int) {
+                        a.ordemAutor = a.ordem.toInt();
+                        a.ordemValida = true;
+                    } else {
+                        a.ordemAutor = a.ordem.toString().trimmed().toInt(&a.ordemValida);
+                    }
+                }
+                lidas.emplace_back(p, std::move(a));
+            }
+            std::stable_sort(lidas.begin(), lidas.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            carga.linhas.reserve(lidas.size());
+            for (std::size_t i = 0; i < lidas.size(); ++i) {
+                if (i == 0 || lidas[i].first != lidas[i - 1].first)
+                    carga.porProducao.insert(lidas[i].first, {i, 0});
+                ++carga.porProducao[lidas[i].first].second;
+                carga.linhas.push_back(std::move(lidas[i].second));
             }
         } catch (const std::exception& e) {
             carga.falhou = true;
             carga.falha = plat::exceptionText(e);
             carga.porProducao.clear();
+            carga.linhas.clear();
         }
     }
     if (carga.falhou) throw plat::Exception(carga.falha);
     bool ok = false;
     const qlonglong p = seqProducao.toLongLong(&ok);
-    if (!ok || !seqProducao.isValid()) return nenhuma;
+    if (!ok || !seqProducao.isValid()) return {};
     const auto it = carga.porProducao.constFind(p);
-    return it == carga.porProducao.constEnd() ? nenhuma : *it;
+    if (it == carga.porProducao.constEnd()) return {};
+    return std::span<const TAutoria>(carga.linhas).subspan(it->first, it->second);
 }
 
 TXMLNode TExecucaoXML::ProducaoIntelectual(const IXMLQuorel_docente& raiz)
@@ -459,6 +516,16 @@ void TProducoes::PrepararContexto(const QString& atributo, const QVariant& valor
     }
 }
 
+void TProducoes::PrepararContextoTexto(const QString& atributo, QStringView texto, bool nulo)
+{
+    Execucao.DefineContextoTexto(atributo, texto, nulo);
+    const TExecucaoXML::TRegraAtributo r = Execucao.RegraAtributo(Execucao.TipoContexto(), atributo);
+    if (r.regra && r.regra->obrigatorio && (nulo || texto.isEmpty())) {
+        Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
+        ErroRegistrado = true;
+    }
+}
+
 void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const QVariant& valor)
 {
     ErroRegistrado = false;
@@ -478,6 +545,33 @@ void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const
         elemento.SetAttribute(atributo, semAspasDuplas(valor.toString()));
     else
         elemento.SetAttribute(atributo, TextoValorXML(valor));
+}
+
+void TProducoes::AtribuirTexto(TXMLNode elemento, const QString& atributo, QStringView texto, bool nulo)
+{
+    // AtribuirValor for QVariant(texto) (or a null QVariant), step by step.
+    const bool vazio = nulo || texto.isEmpty();
+    Execucao.DefineContextoTexto(atributo, texto, nulo);
+    const TExecucaoXML::TRegraAtributo contexto = Execucao.RegraAtributo(Execucao.TipoContexto(), atributo);
+    bool registrado = false;
+    if (contexto.regra && contexto.regra->obrigatorio && vazio) {
+        Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
+        registrado = true;
+    }
+    const TExecucaoXML::TRegraAtributo r = Execucao.RegraAtributo(elemento.TipoProducao(), atributo);
+    if (r.regra && r.regra->obrigatorio && vazio && !registrado) Execucao.RegistrarErro(TCategoriaErro::ObrigatorioVazio);
+    ErroRegistrado = false;
+    if (!vazio && r.numerico) {
+        bool ok = false;
+        [[maybe_unused]] const int numero = texto.trimmed().toInt(&ok, 10);
+        if (!ok) Execucao.RegistrarErro(TCategoriaErro::NaoNumerico);
+    }
+    if (nulo) return;
+    const auto aspas = [](QChar c) { return c == QLatin1Char('"') || c == QChar(0x201C) || c == QChar(0x201D); };
+    if (std::none_of(texto.begin(), texto.end(), aspas))
+        elemento.SetAttribute(atributo, texto);
+    else
+        elemento.SetAttribute(atributo, semAspasDuplas(texto.toString()));
 }
 
 // ---- Driver -----------------------------------------------------------------------------------------

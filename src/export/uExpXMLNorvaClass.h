@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -181,10 +182,15 @@ private:
     bool m_vazia = true;
 };
 
-// One authorship row of a production: SEQ_COAUTOR and SEQ_ORDEM_AUTORIA as stored.
+// One authorship row of a production: SEQ_COAUTOR and SEQ_ORDEM_AUTORIA as stored, and what
+// the writer makes of them, worked out once when the rows are read.
 struct TAutoria {
     QVariant seqCoautor;
     QVariant ordem;
+    qint32 idAutor = 0;          // seqCoautor as a whole number
+    bool ordemVazia = true;      // ValorVazio(ordem)
+    bool ordemValida = false;    // the text of ordem, trimmed, is a whole number: ordemAutor
+    qint32 ordemAutor = 0;
 };
 
 // The state of one export run: folders, error counter, report entries, error context,
@@ -200,11 +206,17 @@ public:
     const QString& PastaTabelas() const { return m_pastaTabelas; }
 
     TErroProducao& ErroProducao() { completaValor(); return m_erroProducao; }
+    // The context for a writer that sets the production's title and kind: the value being
+    // written stays as it is, its text still made only when something reads it.
+    TErroProducao& ContextoProducao() { return m_erroProducao; }
     const TErroProducao& ErroProducao() const { completaValor(); return m_erroProducao; }
     int Erros() const { return m_erros; }
     // The attribute and value being written become the error context; the value's text is
     // made only when something reads the context (most values are never reported).
     void DefineContexto(const QString& atributo, const QVariant& valor);
+    // The same for a text value read without a copy (null: no value); its characters are
+    // kept in a buffer reused from one attribute to the next.
+    void DefineContextoTexto(const QString& atributo, QStringView texto, bool nulo);
     int TipoContexto() const { return m_erroProducao.TipoContexto; }
 
     // The rule of an attribute for a production kind (codes of the year kAnoRegrasProducao):
@@ -245,7 +257,18 @@ public:
     TTabelaExportacao* TabelaSessaoOpcional(const QString& pasta, const QString& arquivo);
     // The authorship rows with SEQ_COAUTOR > 0 of each production (in stored order), from the
     // session's "RE_CoAutor_Producao_RH.cds".
-    const std::vector<TAutoria>& Autorias(const QString& pasta, const QVariant& seqProducao);
+    std::span<const TAutoria> Autorias(const QString& pasta, const QVariant& seqProducao);
+
+    // A text of the program (UTF-8, static storage) as a QString made once per run: the words
+    // the writers set on every production.
+    const QString& Texto8(const char* texto);
+    // The last conversion of a text by one of the writers' conversions (`qual`, 0 to 3), kept
+    // because productions in a row mostly share the value (their country, say).
+    struct TUltimaConversao {
+        bool feita = false;
+        QString entrada, saida;
+    };
+    TUltimaConversao& UltimaConversao(int qual) { return m_ultimasConversoes[qual]; }
 
     // The document's `producao_intelectual` element (created at the first need; cached because
     // the root may hold many co-author elements before it).
@@ -259,6 +282,8 @@ private:
     mutable TErroProducao m_erroProducao;
     mutable QVariant m_valorContexto;
     mutable bool m_valorPendente = false;
+    mutable QString m_textoContexto;     // DefineContextoTexto's value (null: none)
+    mutable bool m_textoPendente = false;
     TCachePorTexto<TRegraAtributo> m_regrasAtributo;
     int m_erros = 0;
     QString m_entradas;
@@ -287,8 +312,11 @@ private:
         bool lida = false;
         bool falhou = false;
         QString falha;
-        QHash<qint64, std::vector<TAutoria>> porProducao;
+        std::vector<TAutoria> linhas;                          // by production, in stored order
+        QHash<qint64, std::pair<std::size_t, std::size_t>> porProducao;   // first row, count
     };
+    std::unordered_map<const char*, QString> m_textos8;
+    TUltimaConversao m_ultimasConversoes[4];
     std::unordered_map<QString, TCargaAutorias> m_autorias;   // by session folder
     QString m_pastaAutorias;
     TCargaAutorias* m_ultimasAutorias = nullptr;
@@ -368,9 +396,13 @@ public:
     // where the rules want a number, then writes the attribute all the same (null: nothing
     // written; text: double quotation marks become apostrophes).
     void AtribuirValor(TXMLNode elemento, const QString& atributo, const QVariant& valor);
+    // The same for a text value as a table stores it, read without a copy (null: no value).
+    void AtribuirTexto(TXMLNode elemento, const QString& atributo, QStringView texto, bool nulo);
     // Records the attribute and value in the error context and checks the value against the
     // rules of the context's kind (reports an empty mandatory value).
     void PrepararContexto(const QString& atributo, const QVariant& valor);
+    // The same for a text value read without a copy (null: no value).
+    void PrepararContextoTexto(const QString& atributo, QStringView texto, bool nulo);
 
 private:
     template <class TFamilia> void executaFamilia(IXMLQuorel_docente raiz);

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 using plat::TClientDataSet;
@@ -76,29 +77,42 @@ TDescricaoTipo DescricaoTipo(const char* classe, const quorel::ElementDecl& elem
 
 // ---- Code tables ------------------------------------------------------------------------------------
 
-QString NomeMeio(const QString& codigo)
+namespace {
+const char* palavraMeio(QStringView codigo)
 {
     static const struct { const char* codigo; const char* nome; } kMeios[] = {
         {"F", "Filme"}, {"H", "Hipertexto"}, {"I", "Impresso"}, {"D", "Meio digital"},
         {"M", "Meio magnético"}, {"V", "Vários"}, {"O", "Outros"},
     };
     for (const auto& m : kMeios)
-        if (codigo == QLatin1String(m.codigo)) return tr8(m.nome);
-    return QString(QLatin1String(""));
+        if (codigo == QLatin1String(m.codigo)) return m.nome;
+    return "";
 }
 
-QString NomeIdioma(const QString& codigo)
+const char* palavraIdioma(QStringView codigo)
 {
     static const struct { const char* codigo; const char* nome; } kIdiomas[] = {
         {"PT", "Português"}, {"EN", "Inglês"}, {"DE", "Alemão"}, {"ES", "Espanhol"},
         {"FR", "Francês"}, {"IT", "Italiano"}, {"LA", "Latim"},
     };
     for (const auto& i : kIdiomas)
-        if (codigo == QLatin1String(i.codigo)) return tr8(i.nome);
-    return QStringLiteral("Outro");
+        if (codigo == QLatin1String(i.codigo)) return i.nome;
+    return "Outro";
+}
+} // namespace
+
+QString NomeMeio(const QString& codigo)
+{
+    return tr8(palavraMeio(codigo));
 }
 
-QString Trunca(const QString& texto, int quantidade)
+QString NomeIdioma(const QString& codigo)
+{
+    return tr8(palavraIdioma(codigo));
+}
+
+namespace {
+QStringView truncaVista(QStringView texto, int quantidade)
 {
     // Characters, not UTF-16 units: a character outside the basic plane is never cut in two
     // (half of it would be written as a space).
@@ -108,6 +122,12 @@ QString Trunca(const QString& texto, int quantidade)
         unidades += par ? 2 : 1;
     }
     return texto.left(unidades);
+}
+} // namespace
+
+QString Trunca(const QString& texto, int quantidade)
+{
+    return texto.left(truncaVista(texto, quantidade).size());
 }
 
 QString DataISO(const QString& texto)
@@ -142,21 +162,23 @@ QString CodigoPaisNorva(const QString& nome)
 
 QString TMapaCodigo::Palavra(const QVariant& codigo) const
 {
-    const QString texto = textoDe(codigo);
-    const auto resto = [this](const char* especial) {
-        const char* p = especial ? especial : outro;
-        return p ? tr8(p) : QString();
-    };
+    const char* p = PalavraUtf8(textoDe(codigo));
+    return p ? tr8(p) : QString();
+}
+
+const char* TMapaCodigo::PalavraUtf8(QStringView texto) const
+{
+    const auto resto = [this](const char* especial) { return especial ? especial : outro; };
     if (chave == Texto) {
         for (const TItem& i : itens)
-            if (texto == QLatin1String(i.codigo)) return tr8(i.palavra);
+            if (texto == QLatin1String(i.codigo)) return i.palavra;
         return resto(nullptr);
     }
     bool ok = false;
     const int numero = texto.trimmed().toInt(&ok, 10);
     if (!ok) return resto(naoNumerico);
     for (const TItem& i : itens)
-        if (numero == QByteArray(i.codigo).toInt()) return tr8(i.palavra);
+        if (numero == QByteArray::fromRawData(i.codigo, qsizetype(std::strlen(i.codigo))).toInt()) return i.palavra;
     return resto(nullptr);
 }
 
@@ -227,10 +249,39 @@ TProducaoTipo::TProducaoTipo(TExecucaoXML& execucao, const TDescricaoTipo& tipo,
 
 void TProducaoTipo::preencheContexto()
 {
-    TErroProducao& contexto = Execucao.ErroProducao();
+    TErroProducao& contexto = Execucao.ContextoProducao();
     contexto.Tipo = m_tipo.rotulo;
     contexto.TipoContexto = m_tipo.contexto;
-    contexto.Titulo = textoDe(TabelaProducoes->Campo(QStringLiteral("TXT_TITULO_PRODUCAO")).AsVariant());
+    const TField& titulo = TabelaProducoes->Campo(QStringLiteral("TXT_TITULO_PRODUCAO"));
+    QStringView texto;
+    bool nulo = false;
+    if (!titulo.StoredText(texto, nulo)) {
+        contexto.Titulo = textoDe(titulo.AsVariant());
+        return;
+    }
+    // Into the room the previous title left (one production after another), unless an error
+    // entry shares it.
+    contexto.Titulo.resize(texto.size());
+    if (!texto.isEmpty()) std::memcpy(contexto.Titulo.data(), texto.data(), std::size_t(texto.size()) * sizeof(QChar));
+}
+
+bool TProducaoTipo::texto(const TPasso& passo, TTabelaExportacao* registro, QStringView& texto, bool& nulo)
+{
+    if (!registro) {
+        texto = QStringView();
+        nulo = true;
+        return true;
+    }
+    return registro->Campo(passo.campo).StoredText(texto, nulo);
+}
+
+void TProducaoTipo::atribuiTexto(const TPasso& passo, TXMLNode& elemento, QStringView texto, bool nulo)
+{
+    if (!passo.direto) {
+        AtribuirTexto(elemento, passo.atributo, texto, nulo);
+        return;
+    }
+    if (!nulo) elemento.SetAttribute(passo.atributo, texto);
 }
 
 void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
@@ -245,9 +296,22 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
     TXMLNode elemento = TXMLNodeCollection(m_elementoFamilia, *m_tipo.elemento).AddNode();
     if (!m_tipo.contextoAntesDoElemento) preencheContexto();
 
-    AtribuirValor(elemento, QStringLiteral("nome_producao"), producao.Campo(QStringLiteral("TXT_TITULO_PRODUCAO")).AsVariant());
-    const QVariant ano = producao.Campo(QStringLiteral("ANO_PRODUCAO")).AsVariant();
-    if (!ValorVazio(ano)) AtribuirValor(elemento, QStringLiteral("ano_producao"), ano);
+    static const QString nomeProducao = QStringLiteral("nome_producao");
+    static const QString anoProducao = QStringLiteral("ano_producao");
+    const TField& titulo = producao.Campo(QStringLiteral("TXT_TITULO_PRODUCAO"));
+    QStringView vista;
+    bool nulo = false;
+    if (titulo.StoredText(vista, nulo))
+        AtribuirTexto(elemento, nomeProducao, vista, nulo);
+    else
+        AtribuirValor(elemento, nomeProducao, titulo.AsVariant());
+    const TField& anoCampo = producao.Campo(QStringLiteral("ANO_PRODUCAO"));
+    if (anoCampo.StoredText(vista, nulo)) {
+        if (!nulo && !vista.isEmpty()) AtribuirTexto(elemento, anoProducao, vista, false);
+    } else {
+        const QVariant ano = anoCampo.AsVariant();
+        if (!ValorVazio(ano)) AtribuirValor(elemento, anoProducao, ano);
+    }
 
     for (const TPasso& p : m_variante.producao) executa(p, elemento, &producao);
 
@@ -259,14 +323,16 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
     }
 
     const quorel::ElementDecl& autorDecl = *m_tipo.elemento->item;
+    static const QString idAutor = QStringLiteral("id_autor");
+    static const QString ordemAutor = QStringLiteral("ordem_autor");
+    const TXMLNodeCollection autores(elemento, autorDecl);
     for (const TAutoria& a : Execucao.Autorias(Pasta, m_seqProducao)) {
-        TXMLNode autor = TXMLNodeCollection(elemento, autorDecl).AddNode();
-        if (!ValorVazio(a.seqCoautor)) autor.SetAttribute(QStringLiteral("id_autor"), qint32(a.seqCoautor.toInt()));
-        if (!ValorVazio(a.ordem)) {
-            bool ok = false;
-            const int ordem = a.ordem.toString().trimmed().toInt(&ok);
-            if (!ok) throw plat::Exception(tr8("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
-            autor.SetAttribute(QStringLiteral("ordem_autor"), qint32(ordem));
+        TXMLNode autor = autores.AddNode();
+        // Authorship rows are kept only with a SEQ_COAUTOR above 0, never empty.
+        autor.SetAttribute(idAutor, a.idAutor);
+        if (!a.ordemVazia) {
+            if (!a.ordemValida) throw plat::Exception(tr8("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
+            autor.SetAttribute(ordemAutor, a.ordemAutor);
         }
     }
 }
@@ -289,17 +355,30 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
     const auto valor = [&]() -> QVariant { return registro ? registro->Campo(passo.campo).AsVariant() : QVariant(); };
     const auto inteiro = [&]() -> int { return registro ? registro->Campo(passo.campo).AsInteger() : 0; };
 
+    // Text fields are read without a copy where the step writes the value as it is.
+    QStringView vista;
+    bool nulo = false;
     switch (passo.acao) {
     case TAcao::Valor:
-        atribui(passo, elemento, valor());
+        if (texto(passo, registro, vista, nulo))
+            atribuiTexto(passo, elemento, vista, nulo);
+        else
+            atribui(passo, elemento, valor());
         break;
     case TAcao::ValorNaoVazio: {
+        if (texto(passo, registro, vista, nulo)) {
+            if (!nulo && !vista.isEmpty()) atribuiTexto(passo, elemento, vista, false);
+            break;
+        }
         const QVariant v = valor();
         if (!ValorVazio(v)) atribui(passo, elemento, v);
         break;
     }
     case TAcao::Texto:
-        atribui(passo, elemento, textoDe(valor()));
+        if (texto(passo, registro, vista, nulo))
+            atribuiTexto(passo, elemento, nulo ? QStringView(u"") : vista, false);
+        else
+            atribui(passo, elemento, textoDe(valor()));
         break;
     case TAcao::Inteiro:
         atribui(passo, elemento, ValorVazio(valor()) ? 0 : inteiro());
@@ -311,35 +390,74 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
         atribui(passo, elemento, passo.palavra);
         break;
     case TAcao::Mapa: {
+        if (texto(passo, registro, vista, nulo)) {
+            if (const char* palavra = passo.mapa->PalavraUtf8(nulo ? QStringView(u"") : vista))
+                atribuiTexto(passo, elemento, Execucao.Texto8(palavra), false);
+            break;
+        }
         const QString palavra = passo.mapa->Palavra(valor());
         if (!palavra.isNull()) atribui(passo, elemento, palavra);
         break;
     }
     case TAcao::Pais: {
+        if (texto(passo, registro, vista, nulo)) {
+            if (nulo || vista.isEmpty()) break;
+            TExecucaoXML::TUltimaConversao& u = Execucao.UltimaConversao(0);
+            if (!u.feita || u.entrada != vista) {
+                u.entrada = vista.toString();
+                u.saida = NomePaisNorva(u.entrada);
+                u.feita = true;
+            }
+            atribuiTexto(passo, elemento, u.saida, false);
+            break;
+        }
         const QVariant v = valor();
         if (!ValorVazio(v)) atribui(passo, elemento, NomePaisNorva(textoDe(v)));
         break;
     }
     case TAcao::Idioma: {
+        if (texto(passo, registro, vista, nulo)) {
+            if (!nulo && !vista.isEmpty()) atribuiTexto(passo, elemento, Execucao.Texto8(palavraIdioma(vista)), false);
+            break;
+        }
         const QVariant v = valor();
         if (!ValorVazio(v)) atribui(passo, elemento, NomeIdioma(textoDe(v)));
         break;
     }
     case TAcao::Meio: {
+        if (texto(passo, registro, vista, nulo)) {
+            if (!nulo && !vista.isEmpty()) atribuiTexto(passo, elemento, Execucao.Texto8(palavraMeio(vista)), false);
+            break;
+        }
         const QVariant v = valor();
         if (!ValorVazio(v)) atribui(passo, elemento, NomeMeio(textoDe(v)));
         break;
     }
     case TAcao::IdiomaSempre: {
+        if (texto(passo, registro, vista, nulo)) {
+            PrepararContextoTexto(passo.atributo, vista, nulo);
+            atribuiTexto(passo, elemento, Execucao.Texto8(palavraIdioma(nulo ? QStringView(u"") : vista)), false);
+            break;
+        }
         const QVariant v = valor();
         PrepararContexto(passo.atributo, v);
         atribui(passo, elemento, NomeIdioma(textoDe(v)));
         break;
     }
     case TAcao::Observacao:
-        atribui(passo, elemento, Trunca(textoDe(valor()), 246));
+        if (texto(passo, registro, vista, nulo))
+            atribuiTexto(passo, elemento, nulo ? QStringView(u"") : truncaVista(vista, 246), false);
+        else
+            atribui(passo, elemento, Trunca(textoDe(valor()), 246));
         break;
     case TAcao::SimNao: {
+        if (texto(passo, registro, vista, nulo)) {
+            const QStringView v = nulo ? QStringView(u"") : vista;
+            atribuiTexto(passo, elemento, v == QLatin1String("S") ? Execucao.Texto8("Sim")
+                                          : v == QLatin1String("N") ? Execucao.Texto8("Não")
+                                                                    : passo.palavra, false);
+            break;
+        }
         const QString v = textoDe(valor());
         atribui(passo, elemento, v == QLatin1String("S") ? QStringLiteral("Sim")
                                  : v == QLatin1String("N") ? tr8("Não")
@@ -353,7 +471,10 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
         break;
     }
     case TAcao::Contexto:
-        PrepararContexto(passo.atributo, valor());
+        if (texto(passo, registro, vista, nulo))
+            PrepararContextoTexto(passo.atributo, vista, nulo);
+        else
+            PrepararContexto(passo.atributo, valor());
         break;
     case TAcao::PaginasCapitulo: {
         if (!registro) break;

@@ -62,6 +62,9 @@ struct TMapaCodigo {
 
     // The word for a code value; a null QString when the attribute stays unset.
     QString Palavra(const QVariant& codigo) const;
+    // The same for the code's text (a null value reads as the empty text): the word as UTF-8,
+    // or null when the attribute stays unset.
+    const char* PalavraUtf8(QStringView codigo) const;
 };
 
 enum class TAcao : std::uint8_t {
@@ -155,6 +158,10 @@ public:
 private:
     void executa(const TPasso& passo, TXMLNode& elemento, TTabelaExportacao* registro);
     void atribui(const TPasso& passo, TXMLNode& elemento, const QVariant& valor);
+    // The step's field of the record as stored text, without a copy (no record: null); false
+    // when the field cannot be read so.
+    static bool texto(const TPasso& passo, TTabelaExportacao* registro, QStringView& texto, bool& nulo);
+    void atribuiTexto(const TPasso& passo, TXMLNode& elemento, QStringView texto, bool nulo);
     void preencheContexto();
 
     const TDescricaoTipo& m_tipo;

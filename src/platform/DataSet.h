@@ -261,6 +261,11 @@ public:
     // ---- Values of the current record ----
     bool IsNull() const;
     QVariant AsVariant() const;        // invalid QVariant when null
+    // The current record's text as stored, without a copy, for readers of many rows. False
+    // when the field cannot be read so (not a stored text field, or the record is being
+    // edited): read AsVariant then. Otherwise `null` tells a null cell (as AsVariant would)
+    // and `text` views the stored characters until the table changes or its cursor moves.
+    bool StoredText(QStringView& text, bool& null) const;
     QVariant Value() const { return AsVariant(); }
     QString AsString() const;          // null QString when null
     std::int32_t AsInteger() const;    // 0 when null; text that is not a number raises
@@ -627,6 +632,7 @@ private:
     void unbindFields();
     ActiveRecord activeRecord() const;
     QVariant fieldValue(const TField& f) const;
+    bool storedText(const TField& f, QStringView& text, bool& null) const;
     void setFieldValue(TField& f, const QVariant& converted);
     QVariant computedValue(const TField& f) const;
     void ensureCalcFields() const;

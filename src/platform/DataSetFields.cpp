@@ -272,6 +272,12 @@ QVariant TField::AsVariant() const
     return m_dataSet->fieldValue(*this);
 }
 
+bool TField::StoredText(QStringView& text, bool& null) const
+{
+    if (m_validating || !m_dataSet || m_kind != fkData || (m_type != ftString && m_type != ftMemo)) return false;
+    return m_dataSet->storedText(*this, text, null);
+}
+
 QString TField::AsString() const { return canonicalToText(m_type, AsVariant()); }
 
 std::int64_t TField::AsLargeInt() const
@@ -712,6 +718,19 @@ QVariant TDataSet::fieldValue(const TField& f) const
     if (rec.buffer) return f.m_column < rec.buffer->size() ? (*rec.buffer)[f.m_column] : QVariant();
     if (rec.slot < 0) return {};
     return m_store->value(f.m_column, std::uint32_t(rec.slot));
+}
+
+bool TDataSet::storedText(const TField& f, QStringView& text, bool& null) const
+{
+    if (!Active() || !m_store || f.m_column < 0) return false;
+    const ActiveRecord rec = activeRecord();
+    if (rec.buffer) return false;
+    const Column& col = m_store->column(f.m_column);
+    if (col.kind != ColumnKind::Text) return false;
+    text = QStringView();
+    null = rec.slot < 0 || col.nulls[std::size_t(rec.slot)] != 0;
+    if (!null) text = col.textAt(std::uint32_t(rec.slot));
+    return true;
 }
 
 void TDataSet::setFieldValue(TField& f, const QVariant& converted)

@@ -79,6 +79,65 @@ TEST(Fields, ConversionsNullsAndEmptyText)
     EXPECT_EQ(s.FieldByName(QStringLiteral("C")).AsFloat(), 0.3);
 }
 
+// The copy-free read gives what AsVariant gives, for every stored text field of every row, and
+// declines what it cannot view (other types, calculated fields, a record being edited).
+TEST(Fields, StoredTextReadsWhatAsVariantReads)
+{
+    TClientDataSet t;
+    t.AddField(QStringLiteral("Codigo"), ftString, 5);
+    t.AddField(QStringLiteral("Seq"), ftInteger);
+    t.AddField(QStringLiteral("Obs"), ftMemo);
+    t.AddCalcField(QStringLiteral("Rotulo"), ftString, 20);
+    t.OnCalcFields = [](TDataSet& ds) {
+        ds.FieldByName(QStringLiteral("Rotulo")).SetAsString(QStringLiteral("r") + ds.FieldByName(QStringLiteral("Codigo")).AsString());
+    };
+    t.CreateDataSet();
+    const QVariant n;
+    t.AppendRecord({"A1", 1, "x"});
+    t.AppendRecord({"", 2, n});
+    t.AppendRecord({n, n, QString::fromUtf8("ação \U0001F600")});
+    t.MergeChangeLog();
+    struct Campo {
+        const char* nome;
+        bool visto;   // StoredText can read it
+    };
+    const Campo campos[] = {{"Codigo", true}, {"Seq", false}, {"Obs", true}, {"Rotulo", false}};
+    int linhas = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++linhas) {
+        for (const Campo& c : campos) {
+            SCOPED_TRACE(std::string(c.nome) + " row " + std::to_string(linhas));
+            const TField& f = t.FieldByName(QLatin1String(c.nome));
+            QStringView texto = u"lixo";
+            bool nulo = false;
+            ASSERT_EQ(f.StoredText(texto, nulo), c.visto);
+            if (!c.visto) continue;
+            const QVariant v = f.AsVariant();
+            EXPECT_EQ(nulo, !v.isValid());
+            EXPECT_EQ(texto.toString(), v.toString());
+            EXPECT_EQ(texto.isNull(), nulo);
+        }
+    }
+    EXPECT_EQ(linhas, 3);
+
+    // Editing: the edit buffer is no stored text.
+    t.First();
+    t.Edit();
+    t.FieldByName(QStringLiteral("Codigo")).SetAsString(QStringLiteral("Z9"));
+    QStringView texto;
+    bool nulo = false;
+    EXPECT_FALSE(t.FieldByName(QStringLiteral("Codigo")).StoredText(texto, nulo));
+    t.Cancel();
+    ASSERT_TRUE(t.FieldByName(QStringLiteral("Codigo")).StoredText(texto, nulo));
+    EXPECT_EQ(texto, u"A1");
+
+    // No current record (a filter that shows nothing) reads as null, as AsVariant does.
+    t.SetFilter(QStringLiteral("Codigo = 'nada'"));
+    t.SetFiltered(true);
+    ASSERT_TRUE(t.FieldByName(QStringLiteral("Codigo")).StoredText(texto, nulo));
+    EXPECT_TRUE(nulo);
+    EXPECT_FALSE(t.FieldByName(QStringLiteral("Codigo")).AsVariant().isValid());
+}
+
 TEST(Fields, WritesNeedEditStateAndRespectReadOnly)
 {
     TClientDataSet t;
