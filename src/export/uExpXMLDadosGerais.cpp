@@ -240,26 +240,47 @@ void TCoAutores::Gerar(IXMLQuorel_docente raiz)
     const TField& citacaoCoautor = campo(*tabela, "NME_CITACAO_BIBLIOGRAFICA");
     const TField& documento = campo(*tabela, "Num_Documento");
     const TField& paisNascimento = campo(*tabela, "DSC_PaisNascimento");
-    const auto textoDe = [](const TField& f) {
-        const QString s = f.AsString();
-        return s.isNull() ? QString(QLatin1String("")) : s;
+    // Text fields read without a copy where the table allows it (null reads as the empty text).
+    QString copia[4];
+    const auto textoDe = [&copia](const TField& f, int qual) -> QStringView {
+        QStringView v;
+        bool nulo = false;
+        if (f.StoredText(v, nulo)) return nulo ? QStringView(u"") : v;
+        copia[qual] = f.AsString();
+        if (copia[qual].isNull()) copia[qual] = QString(QLatin1String(""));
+        return copia[qual];
     };
+    static const QString categoria = QStringLiteral("categoria"), nomeAtributo = QStringLiteral("nome"),
+                         abreviado = QStringLiteral("nome_abreviado"), documentoAtributo = QStringLiteral("documento"),
+                         paisAtributo = QStringLiteral("pais");
+    const QString outra = QStringLiteral("O");
     QHash<QString, QString> codigosPais;
+    QString ultimoPais, ultimoCodigo;
+    bool temUltimo = false;
     for (tabela->First(); !tabela->Eof(); tabela->Next()) {
         bool ok = false;
         const qlonglong k = chave.AsVariant().toLongLong(&ok);
         if (!ok || chave.IsNull() || !coautores.contains(k)) continue;
         IXMLDados_autores autor = lista.Add();
-        autor.Set_categoria(QStringLiteral("O"));
-        const QString nome = textoDe(nomeCoautor);
-        autor.Set_nome(nome);
-        const QString citacao = textoDe(citacaoCoautor);
-        autor.Set_nome_abreviado(citacao.isEmpty() ? FormaCitacao(nome) : citacao);
+        autor.SetAttribute(categoria, outra);
+        const QStringView nome = textoDe(nomeCoautor, 0);
+        autor.SetAttribute(nomeAtributo, nome);
+        const QStringView citacao = textoDe(citacaoCoautor, 1);
+        if (citacao.isEmpty())
+            autor.SetAttribute(abreviado, FormaCitacao(nome.toString()));
+        else
+            autor.SetAttribute(abreviado, citacao);
         if (!vazio(chave)) autor.Set_id_autor(chave.AsInteger());
-        autor.Set_documento(textoDe(documento));
-        const QString pais = textoDe(paisNascimento);
-        auto codigo = codigosPais.constFind(pais);
-        if (codigo == codigosPais.constEnd()) codigo = codigosPais.insert(pais, CodigoPaisArquivo(*paises, pais));
-        autor.Set_pais(*codigo);
+        autor.SetAttribute(documentoAtributo, textoDe(documento, 2));
+        // Co-authors in a row mostly share a country: the last one is kept apart.
+        const QStringView pais = textoDe(paisNascimento, 3);
+        if (!temUltimo || pais != ultimoPais) {
+            ultimoPais = pais.toString();
+            auto codigo = codigosPais.constFind(ultimoPais);
+            if (codigo == codigosPais.constEnd()) codigo = codigosPais.insert(ultimoPais, CodigoPaisArquivo(*paises, ultimoPais));
+            ultimoCodigo = *codigo;
+            temUltimo = true;
+        }
+        autor.SetAttribute(paisAtributo, ultimoCodigo);
     }
 }

@@ -430,7 +430,9 @@ std::span<const TAutoria> TExecucaoXML::Autorias(const QString& pasta, const QVa
             TField& ordem = tabela.FieldByName(QStringLiteral("SEQ_ORDEM_AUTORIA"));
             // All rows in one vector, those of a production side by side in stored order,
             // rather than a vector per production.
-            std::vector<std::pair<qint64, TAutoria>> lidas;
+            std::vector<qint64> producoes;
+            std::vector<TAutoria> lidas;
+            producoes.reserve(std::size_t(tabela.RecordCount()));
             lidas.reserve(std::size_t(tabela.RecordCount()));
             for (tabela.First(); !tabela.Eof(); tabela.Next()) {
                 bool ok = false;
@@ -440,28 +442,44 @@ std::span<const TAutoria> TExecucaoXML::Autorias(const QString& pasta, const QVa
                 bool numero = false;
                 const qlonglong n = c.toLongLong(&numero);
                 if (!c.isValid() || !numero || n <= 0) continue;
-                TAutoria a{c, ordem.AsVariant()};
+                TAutoria a;
                 a.idAutor = qint32(c.toInt());
-                a.ordemVazia = ValorVazio(a.ordem);
+                const QVariant o = ordem.AsVariant();
+                a.ordemVazia = ValorVazio(o);
                 if (!a.ordemVazia) {
-                    if (a.ordem.metaType().id() == QMetaType::Int) {
-                        a.ordemAutor = a.ordem.toInt();
+                    if (o.metaType().id() == QMetaType::Int) {
+                        a.ordemAutor = o.toInt();
                         a.ordemValida = true;
                     } else {
-                        a.ordemAutor = a.ordem.toString().trimmed().toInt(&a.ordemValida);
+                        a.ordemAutor = o.toString().trimmed().toInt(&a.ordemValida);
+                        if (!a.ordemValida) a.ordemTexto = o.toString();
                     }
                 }
-                lidas.emplace_back(p, std::move(a));
+                producoes.push_back(p);
+                lidas.push_back(std::move(a));
             }
-            std::stable_sort(lidas.begin(), lidas.end(),
-                             [](const auto& x, const auto& y) { return x.first < y.first; });
-            carga.linhas.reserve(lidas.size());
-            for (std::size_t i = 0; i < lidas.size(); ++i) {
-                if (i == 0 || lidas[i].first != lidas[i - 1].first)
-                    carga.porProducao.insert(lidas[i].first, {i, 0});
-                ++carga.porProducao[lidas[i].first].second;
-                carga.linhas.push_back(std::move(lidas[i].second));
+            // The file keeps a production's rows together as a rule; otherwise they are put
+            // together, each production's in stored order.
+            if (std::is_sorted(producoes.begin(), producoes.end())) {
+                carga.linhas = std::move(lidas);
+            } else {
+                std::vector<std::uint32_t> ordemLinhas(lidas.size());
+                for (std::size_t i = 0; i < ordemLinhas.size(); ++i) ordemLinhas[i] = std::uint32_t(i);
+                std::stable_sort(ordemLinhas.begin(), ordemLinhas.end(),
+                                 [&producoes](std::uint32_t x, std::uint32_t y) { return producoes[x] < producoes[y]; });
+                std::vector<qint64> ordenadas(producoes.size());
+                carga.linhas.reserve(lidas.size());
+                for (std::size_t i = 0; i < ordemLinhas.size(); ++i) {
+                    ordenadas[i] = producoes[ordemLinhas[i]];
+                    carga.linhas.push_back(std::move(lidas[ordemLinhas[i]]));
+                }
+                producoes = std::move(ordenadas);
             }
+            for (std::size_t i = 0, inicio = 0; i < producoes.size(); ++i)
+                if (i + 1 == producoes.size() || producoes[i + 1] != producoes[i]) {
+                    carga.porProducao.insert(producoes[i], {inicio, i + 1 - inicio});
+                    inicio = i + 1;
+                }
         } catch (const std::exception& e) {
             carga.falhou = true;
             carga.falha = plat::exceptionText(e);
@@ -543,6 +561,8 @@ void TProducoes::AtribuirValor(TXMLNode elemento, const QString& atributo, const
     if (!valor.isValid()) return;
     if (valor.metaType().id() == QMetaType::QString)
         elemento.SetAttribute(atributo, semAspasDuplas(valor.toString()));
+    else if (valor.metaType().id() == QMetaType::Int)
+        elemento.SetAttribute(atributo, qint32(valor.toInt()));   // the same digits, no text made
     else
         elemento.SetAttribute(atributo, TextoValorXML(valor));
 }

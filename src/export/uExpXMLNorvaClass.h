@@ -182,15 +182,14 @@ private:
     bool m_vazia = true;
 };
 
-// One authorship row of a production: SEQ_COAUTOR and SEQ_ORDEM_AUTORIA as stored, and what
-// the writer makes of them, worked out once when the rows are read.
+// One authorship row of a production as the writer uses it, worked out once when the rows
+// are read: SEQ_COAUTOR (above 0) and SEQ_ORDEM_AUTORIA.
 struct TAutoria {
-    QVariant seqCoautor;
-    QVariant ordem;
-    qint32 idAutor = 0;          // seqCoautor as a whole number
-    bool ordemVazia = true;      // ValorVazio(ordem)
-    bool ordemValida = false;    // the text of ordem, trimmed, is a whole number: ordemAutor
+    qint32 idAutor = 0;          // SEQ_COAUTOR as a whole number
+    bool ordemVazia = true;      // SEQ_ORDEM_AUTORIA null or the empty text
+    bool ordemValida = false;    // its text, trimmed, is a whole number: ordemAutor
     qint32 ordemAutor = 0;
+    QString ordemTexto;          // its text when it is not a whole number (the error names it)
 };
 
 // The state of one export run: folders, error counter, report entries, error context,
@@ -377,6 +376,12 @@ public:
     // the same table with its field cache.
     plat::TClientDataSet* Producoes = nullptr;
     TTabelaExportacao* TabelaProducoes = nullptr;
+    // The rows (RecNo in the unfiltered table) of each code prefix the kinds walk, found in
+    // one pass over the table instead of one filter per prefix. Null: the filter decides.
+    struct TGruposPrefixo {
+        QHash<QString, std::vector<int>> linhas;
+    };
+    std::shared_ptr<const TGruposPrefixo> Grupos;
     // True once the current attribute has been reported.
     bool ErroRegistrado = false;
 

@@ -331,7 +331,7 @@ void TProducaoTipo::Gerar(IXMLQuorel_docente raiz)
         // Authorship rows are kept only with a SEQ_COAUTOR above 0, never empty.
         autor.SetAttribute(idAutor, a.idAutor);
         if (!a.ordemVazia) {
-            if (!a.ordemValida) throw plat::Exception(tr8("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordem.toString()));
+            if (!a.ordemValida) throw plat::Exception(tr8("'%1' não é um valor inteiro válido (campo 'SEQ_ORDEM_AUTORIA')").arg(a.ordemTexto));
             autor.SetAttribute(ordemAutor, a.ordemAutor);
         }
     }
@@ -504,8 +504,49 @@ void TProducaoTipo::executa(const TPasso& passo, TXMLNode& elemento, TTabelaExpo
 
 // ---- Family and kind dispatch -----------------------------------------------------------------------------
 
+namespace {
+
+// The rows of each prefix as the filter "COD_TIPO_PRODUCAO LIKE 'prefix%'" shows them (the
+// table's order, its letter case option, null codes never), or null when that filter cannot
+// be told by a plain prefix test (a wildcard in a prefix, a code column that is not text).
+std::shared_ptr<const TProducoes::TGruposPrefixo> gruposPorPrefixo(plat::TClientDataSet& producoes,
+                                                                   TTabelaExportacao& tabela)
+{
+    QStringList prefixos = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("133")};
+    for (const TDescricaoFamilia* f : FamiliasProducao())
+        for (const TDescricaoTipo* tipo : f->tipos)
+            for (const TVarianteTipo& variante : tipo->variantes) prefixos << variante.prefixo;
+    prefixos.removeDuplicates();
+    for (const QString& p : prefixos)
+        if (p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_'))) return nullptr;
+    auto grupos = std::make_shared<TProducoes::TGruposPrefixo>();
+    std::vector<std::pair<QString, std::vector<int>*>> destinos;
+    for (const QString& p : prefixos) destinos.emplace_back(p, &grupos->linhas[p]);
+    const Qt::CaseSensitivity caixa =
+        producoes.FilterOptions() & plat::foCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const TField& codigo = tabela.Campo(QStringLiteral("COD_TIPO_PRODUCAO"));
+    producoes.SetFiltered(false);
+    int linha = 0;
+    for (producoes.First(); !producoes.Eof(); producoes.Next()) {
+        ++linha;
+        QStringView texto;
+        bool nulo = false;
+        if (!codigo.StoredText(texto, nulo)) return nullptr;
+        if (nulo) continue;
+        for (const auto& [prefixo, linhas] : destinos)
+            if (texto.startsWith(prefixo, caixa)) linhas->push_back(linha);
+    }
+    return grupos;
+}
+
+} // namespace
+
 int TProducoes::ContaProducoes(const QString& prefixo)
 {
+    if (Grupos) {
+        const auto it = Grupos->linhas.constFind(prefixo);
+        if (it != Grupos->linhas.constEnd()) return int(it->size());
+    }
     QString literal = prefixo;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
     Producoes->SetFilter(kPrefixoFiltro + literal + QStringLiteral("%'"));
@@ -521,8 +562,7 @@ void TProducoes::GerarFamilia(const TDescricaoFamilia& descricao, IXMLQuorel_doc
     TXMLNode elementoFamilia;
     for (const TDescricaoTipo* tipo : descricao.tipos) {
         for (const TVarianteTipo& variante : tipo->variantes) {
-            if (ContaProducoes(variante.prefixo) <= 0) continue;
-            for (; !producoes.Eof(); producoes.Next()) {
+            const auto escreve = [&] {
                 TProducaoTipo escritor(execucao, *tipo, variante, elementoFamilia, *descricao.elemento);
                 escritor.Pasta = Pasta;
                 escritor.Producoes = Producoes;
@@ -541,7 +581,24 @@ void TProducoes::GerarFamilia(const TDescricaoFamilia& descricao, IXMLQuorel_doc
                 } catch (...) {
                     execucao.ContaErro(MensagemCategoria(TCategoriaErro::FalhaProducoes));
                 }
+            };
+            // The prefix's rows by their place in the unfiltered table when the groups were
+            // found, else through the filter.
+            const std::vector<int>* linhas = nullptr;
+            if (Grupos) {
+                const auto grupo = Grupos->linhas.constFind(variante.prefixo);
+                if (grupo != Grupos->linhas.constEnd()) linhas = &*grupo;
             }
+            if (linhas) {
+                if (!linhas->empty()) producoes.SetFiltered(false);
+                for (const int linha : *linhas) {
+                    producoes.SetRecNo(linha);
+                    escreve();
+                }
+                continue;
+            }
+            if (ContaProducoes(variante.prefixo) <= 0) continue;
+            for (; !producoes.Eof(); producoes.Next()) escreve();
         }
     }
 }
@@ -552,6 +609,7 @@ void TProducoes::Gerar(IXMLQuorel_docente raiz)
         plat::pathNoCase(plat::withSlash(Pasta), QStringLiteral("En_Producao_Cientif_Tecnol.cds")));
     TabelaProducoes = m_producoes.get();
     Producoes = &m_producoes->Tabela();
+    Grupos = gruposPorPrefixo(*Producoes, *TabelaProducoes);
 
     for (const TDescricaoFamilia* f : familiasPresentes([this](const QString& prefixo) { return ContaProducoes(prefixo); })) {
         if (f == &TProducaoBibliografica::Familia()) executaFamilia<TProducaoBibliografica>(raiz);
@@ -568,6 +626,7 @@ void TProducoes::executaFamilia(IXMLQuorel_docente raiz)
     escritor.Pasta = Pasta;
     escritor.Producoes = Producoes;
     escritor.TabelaProducoes = TabelaProducoes;
+    escritor.Grupos = Grupos;
     escritor.GerarProducoes(raiz);
     Producoes->SetFiltered(false);
 }

@@ -341,6 +341,27 @@ TEST(Dispatch, GroupedByKindInTheFamilysOrder)
                                         "editoria=P6", "editoria=P1", "servicos_tecnicos=P7"}));
 }
 
+// A kind takes the codes that start with its prefix exactly as written: letter case counts,
+// nothing is trimmed, a null code belongs to no kind; each kind keeps the stored order.
+TEST(Dispatch, CodesAreMatchedByTheirPrefixAsWritten)
+{
+    Sessao s;
+    s.producao(QStringLiteral("2D1"));                                       // P1
+    s.producao(QStringLiteral("111"));                                       // P2
+    s.producao(QStringLiteral("2d1"));                                       // P3: lower case
+    s.producao(QString(), {{"COD_TIPO_PRODUCAO", QVariant()}});              // P4: null
+    s.producao(QStringLiteral(" 111"));                                      // P5: leading space
+    s.producao(QStringLiteral("1111"));                                      // P6
+    s.producao(QStringLiteral("1331"), {{"COD_SUBTIPO_PRODUCAO", "7"}});    // P7
+    s.producao(QStringLiteral("111"));                                       // P8
+    s.producao(QStringLiteral("2D9"));                                       // P9
+    s.producao(QStringLiteral("13"));                                        // P10: shorter than every prefix of its family
+    IXMLQuorel_docente raiz = exportaECarrega(s);
+    EXPECT_EQ(ordem(raiz), (QStringList{"bibliografica:", "artigo_periodico=P2", "artigo_periodico=P6",
+                                        "artigo_periodico=P8", "tecnica:", "editoria=P7", "editoria=P1",
+                                        "editoria=P9"}));
+}
+
 TEST(Dispatch, AnEditedBookAloneRunsTheTechnicalFamilyOnly)
 {
     Sessao s;
