@@ -312,18 +312,13 @@ void atomicWriteFile(const QString& path, const QByteArray& bytes)
     });
 }
 
-void replaceFileNoSync(const QString& path, const QByteArray& bytes)
+void atomicWriteStreamed(const QString& path, const std::function<void(FileWriter&)>& write)
 {
-    replaceFileNoSyncWith(path, [&](FileWriter& f) { f.write(bytes); });
-}
-
-void replaceFileNoSyncWith(const QString& path, const std::function<void(FileWriter&)>& write)
-{
-    writeAndRename(path, [&](const QString& tmp) {
+    atomicWriteWith(path, [&](const QString& tmp) {
         FileWriter f(tmp);
         write(f);
-        f.close();
-    }, false);
+        f.finish();
+    });
 }
 
 // ---- Temporaries of our own naming ------------------------------------------------------------

@@ -45,14 +45,9 @@ int deleteFiles(const QString& folder, const QString& pattern, QStringList* fail
 void atomicWriteFile(const QString& path, const QByteArray& bytes);
 // Same, with the content produced by a writer that receives the temporary file's path.
 void atomicWriteWith(const QString& path, const std::function<void(const QString& tempPath)>& writer);
-// As atomicWriteFile, without waiting for the disk (no fsync): readers see the old file or the
-// new one whole, never a part, and a failure keeps the old one; but a system crash soon after
-// may lose the new content. Only for files made again from others at every use (the report's
-// preview page), where waiting for a large file to reach the disk buys nothing.
-void replaceFileNoSync(const QString& path, const QByteArray& bytes);
-// Same, with the content written piece by piece by `write` (a large file need not be made
-// whole in memory first). The writer is the temporary file's; `write` must not close it.
-void replaceFileNoSyncWith(const QString& path, const std::function<void(FileWriter& file)>& write);
+// Same, with the content written piece by piece by `write` into the temporary file (a large
+// file need not be made whole in memory first); `write` must not close the writer.
+void atomicWriteStreamed(const QString& path, const std::function<void(FileWriter& file)>& write);
 
 // While one lives on its thread, the atomic writes of that thread leave the sync of their
 // folders (which makes the renames durable) to the end of the outermost batch: each folder is

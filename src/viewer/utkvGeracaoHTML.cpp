@@ -427,11 +427,9 @@ QByteArray TtkvGeracaoHTML::BytesPagina(const QStringList& linhas)
 
 void TtkvGeracaoHTML::SalvaArquivo(const QString& caminho) const
 {
-    // The page is made again from the session's tables at every preview: it replaces the old
-    // one whole, but does not wait for tens of megabytes to reach the disk. Its bytes go out
-    // through a buffer of a megabyte instead of being made whole first (a page of a large CV
-    // has tens of megabytes: memory the system must hand over page by page).
-    plat::replaceFileNoSyncWith(caminho, [this](plat::FileWriter& arquivo) {
+    // The bytes go out through a buffer of a megabyte instead of being made whole first (a
+    // page of a large CV has tens of megabytes: memory the system must hand over page by page).
+    plat::atomicWriteStreamed(caminho, [this](plat::FileWriter& arquivo) {
         constexpr qsizetype kBloco = qsizetype(1) << 20;
         QByteArray bloco(kBloco + 4096, Qt::Uninitialized);
         qsizetype k = 0;

@@ -74,8 +74,8 @@ public:
     // The same from cells held in memory (the composer's way: no table per row).
     void AdicionaLinhaCelulas(const std::vector<TtkvCelula>& celulas);
 
-    // The page file: Windows-1252, CR LF after every line, replacing the previous file whole
-    // (a failure leaves it intact and raises) without waiting for the disk.
+    // The page file: Windows-1252, CR LF after every line, written atomically (a failure
+    // leaves the previous file intact and raises).
     static QByteArray BytesPagina(const QStringList& linhas);
     void SalvaArquivo(const QString& caminho) const;
 

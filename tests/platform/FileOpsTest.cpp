@@ -223,18 +223,17 @@ TEST(FileOps, AFullDiskIsSaidSoAndKeepsThePreviousFile)
     EXPECT_EQ(readFile(dir.filePath("outro.cds")), "x");
 }
 
-// Every way of replacing a file, waiting for the disk or not, replaces it whole with the usual
+// Every way of replacing a file, whole or streamed, replaces it whole with the usual
 // permissions of a new file, leave no temporary behind, and on a full disk keep the old file
 // and name the file asked for.
-TEST(FileOps, ReplacingWithOrWithoutWaitingForTheDisk)
+TEST(FileOps, WholeAndStreamedWritesReplaceAtomically)
 {
     using Grava = void (*)(const QString&, const QByteArray&);
     const std::pair<const char*, Grava> formas[] = {
         {"atomicWriteFile", &atomicWriteFile},
-        {"replaceFileNoSync", &replaceFileNoSync},
-        {"replaceFileNoSyncWith",
+        {"atomicWriteStreamed",
          [](const QString& p, const QByteArray& b) {
-             replaceFileNoSyncWith(p, [&](FileWriter& f) {
+             atomicWriteStreamed(p, [&](FileWriter& f) {
                  f.write(b.left(3));
                  f.write(b.mid(3));
              });
@@ -247,7 +246,13 @@ TEST(FileOps, ReplacingWithOrWithoutWaitingForTheDisk)
         QTemporaryDir dir;
         const QString path = dir.filePath("Visualizador.htm");
         grava(path, "first");
-        grava(path, QByteArray(100000, 'x'));
+        {
+            Syncs syncs;
+            grava(path, QByteArray(100000, 'x'));
+            // On the disk before the rename, and the rename made durable.
+            EXPECT_EQ(syncs.deTemporarios(path), 1) << syncs.caminhos.join(" | ").toStdString();
+            EXPECT_EQ(syncs.de(QDir(dir.path()).absolutePath()), 1) << syncs.caminhos.join(" | ").toStdString();
+        }
         EXPECT_EQ(readFile(path), QByteArray(100000, 'x'));
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
