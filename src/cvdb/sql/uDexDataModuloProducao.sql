@@ -60,8 +60,11 @@ WHERE (((ORI.COD_CURSO)=:pCodCurso) AND ((ORI.TPO_ORIENTACAO)='O') AND ((ORI.NRO
 SELECT distinct PC.* FROM EN_PLV_CHAVE AS PC INNER JOIN RE_PLV_CHAVE_PRODUCAO_RH AS PCP ON (PC.NRO_ID_TARQ = PCP.NRO_ID_TARQ) AND (PC.SEQ_PLV_CHAVE = PCP.SEQ_PLV_CHAVE) WHERE (((PC.NRO_ID_TARQ )=:NROID ) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro)) )
 
 -- @query dstAutoresProducao
+-- The co-authors (numbers above 0) of a list of productions, each once, in number order.
+-- The authorships' numbers come from their key alone (no row of the table is read), and each
+-- co-author is then found by its key: the join read an authorship row per co-author found.
 -- @params NROID:text, TipoFiltro:text
-SELECT distinct PC.* FROM EN_COAUTOR AS PC INNER JOIN RE_COAUTOR_PRODUCAO_RH AS PCP ON (PC.NRO_ID_TARQ = PCP.NRO_ID_TARQ) AND (PC.SEQ_COAUTOR = PCP.SEQ_COAUTOR) WHERE (((PC.NRO_ID_TARQ )=:NROID ) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro)) AND (PCP.SEQ_COAUTOR > 0) )
+SELECT PC.* FROM EN_COAUTOR AS PC WHERE ((PC.NRO_ID_TARQ = :NROID) AND (PC.SEQ_COAUTOR > 0) AND (PC.SEQ_COAUTOR IN (SELECT PCP.SEQ_COAUTOR FROM RE_COAUTOR_PRODUCAO_RH AS PCP WHERE (PCP.NRO_ID_TARQ = :NROID) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro))))) ORDER BY PC.SEQ_COAUTOR
 
 -- @query dstAutoresListaProducaoCT
 -- @params NROID:text, SEQPRODUCAO:int
