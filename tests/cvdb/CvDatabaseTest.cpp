@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 using namespace jetsql;
@@ -689,6 +690,91 @@ TEST(SyntheticCv, RefusesMoreProductionsThanTheNumberHolds)
     EXPECT_THROW(synthcv::addSyntheticProductions(db, o), JetSqlError);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM EN_PRODUCAO_CIENTIF_TECNOL").toInt(), 50);
     sqlite3_close(db);
+}
+
+
+// ------------------------------------------------------------------ lists of a selection
+
+// The co-authors and the keywords of a selection of productions: every row of the CV linked to
+// a chosen production, once, in number order (co-authors above 0 only), whatever statistics
+// the planner has (none, the synthetic CV's, or ones of a CV with many), and every column of the row.
+TEST(SelectionLists, EveryLinkedRowOnceInNumberOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sintetico.db");
+    synthcv::Options options;
+    options.productions = 400;
+    synthcv::createSyntheticCv(path, options);
+    sqlite3* synth = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &synth, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    registerJetFunctions(synth);
+    // The same CV with statistics of many keywords and co-authors: the planner then starts from
+    // the links, and a join gave the rows in the order of the productions that name them.
+    const QString pathGrande = dir.filePath("grande.db");
+    ASSERT_TRUE(QFile::copy(path, pathGrande));
+    sqlite3* grande = nullptr;
+    ASSERT_EQ(sqlite3_open(pathGrande.toUtf8().constData(), &grande), SQLITE_OK);
+    exec(grande, "UPDATE sqlite_stat1 SET stat = '1000000 500000 1' WHERE idx IN ('sqlite_autoindex_EN_PLV_CHAVE_1', 'sqlite_autoindex_EN_COAUTOR_1')");
+    sqlite3_close(grande);
+    ASSERT_EQ(sqlite3_open_v2(pathGrande.toUtf8().constData(), &grande, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    registerJetFunctions(grande);
+
+    struct Lista {
+        const char* query;
+        QString entity, link, key;
+        bool onlyAboveZero;
+    };
+    const Lista listas[] = {
+        {"dstAutoresProducao", "EN_COAUTOR", "RE_COAUTOR_PRODUCAO_RH", "SEQ_COAUTOR", true},
+        {"dstPalavrasChaves", "EN_PLV_CHAVE", "RE_PLV_CHAVE_PRODUCAO_RH", "SEQ_PLV_CHAVE", false},
+    };
+    // Nothing, one, several out of order with a repeat, numbers without rows, every production.
+    const QStringList selecoes = {"0", "12", "15,2,1,2", "1,3,12,40,400,401,9999", "*"};
+
+    for (sqlite3* db : {sharedSample(), synth, grande}) {
+        const QString todas = column(db, "SELECT SEQ_PRODUCAO FROM EN_PRODUCAO_CIENTIF_TECNOL WHERE NRO_ID_TARQ = '" + kCv + "'").join(',');
+        for (const Lista& l : listas) {
+            const QStringList existentes = column(db, "SELECT " + l.key + " FROM " + l.entity + " WHERE NRO_ID_TARQ = '" + kCv + "'");
+            const QStringList colunas = [&] {
+                Statement st(db, "SELECT * FROM " + l.entity);
+                QStringList nomes;
+                for (int c = 0; c < st.columnCount(); ++c) nomes << st.columnName(c);
+                return nomes;
+            }();
+            for (const QString& selecao : selecoes) {
+                const QString filtro = selecao == "*" ? todas : selecao;
+                SCOPED_TRACE((QString::fromLatin1(l.query) + " " + selecao + (db == synth ? " (synthetic)" : db == grande ? " (large statistics)" : " (sample)")).toStdString());
+                const QStringList escolhidas = filtro.split(',');
+                std::set<qlonglong> esperado;
+                Statement links(db, "SELECT SEQ_PRODUCAO, " + l.key + " FROM " + l.link + " WHERE NRO_ID_TARQ = :cv");
+                links.bind("cv", kCv);
+                while (links.step()) {
+                    const qlonglong numero = links.value(1).toLongLong();
+                    if (escolhidas.contains(links.value(0).toString()) && (!l.onlyAboveZero || numero > 0)
+                        && existentes.contains(QString::number(numero)))
+                        esperado.insert(numero);
+                }
+                if (selecao != "0") {
+                    EXPECT_FALSE(esperado.empty());
+                }
+
+                Statement st(db, SqlCatalogue::embedded().query("uDexDataModuloProducao", l.query).sql);
+                st.bind("NROID", kCv);
+                st.bind("TipoFiltro", filtro);
+                QStringList nomes;
+                for (int c = 0; c < st.columnCount(); ++c) nomes << st.columnName(c);
+                EXPECT_EQ(nomes, colunas);
+                std::vector<qlonglong> obtido;
+                while (st.step()) {
+                    EXPECT_EQ(st.value("NRO_ID_TARQ").toString(), kCv);
+                    obtido.push_back(st.value(l.key).toLongLong());
+                }
+                EXPECT_EQ(obtido, std::vector<qlonglong>(esperado.begin(), esperado.end()));
+            }
+        }
+    }
+    sqlite3_close(synth);
+    sqlite3_close(grande);
 }
 
 } // namespace

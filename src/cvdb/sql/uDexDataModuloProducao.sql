@@ -56,15 +56,19 @@ FROM EN_PRODUCAO_CIENTIF_TECNOL AS PR INNER JOIN EN_TESE_ORIENTADA_RH AS ORI ON 
 WHERE (((ORI.COD_CURSO)=:pCodCurso) AND ((ORI.TPO_ORIENTACAO)='O') AND ((ORI.NRO_ID_TARQ)=:NROID) AND ((PR.COD_TIPO_PRODUCAO) In ('41','42')) AND ((PR.ANO_PRODUCAO)=:Ano1))
 
 -- @query dstPalavrasChaves
+-- The keywords of a list of productions, each once, in number order. The keyword numbers
+-- come from the links' key alone and each keyword is found by its key: with the join, a CV
+-- of few keywords had every link tested once per keyword.
 -- @params NROID:text, TipoFiltro:text
-SELECT distinct PC.* FROM EN_PLV_CHAVE AS PC INNER JOIN RE_PLV_CHAVE_PRODUCAO_RH AS PCP ON (PC.NRO_ID_TARQ = PCP.NRO_ID_TARQ) AND (PC.SEQ_PLV_CHAVE = PCP.SEQ_PLV_CHAVE) WHERE (((PC.NRO_ID_TARQ )=:NROID ) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro)) )
+SELECT PC.* FROM EN_PLV_CHAVE AS PC WHERE ((PC.NRO_ID_TARQ = :NROID) AND (PC.SEQ_PLV_CHAVE IN (SELECT PCP.SEQ_PLV_CHAVE FROM RE_PLV_CHAVE_PRODUCAO_RH AS PCP WHERE (PCP.NRO_ID_TARQ = :NROID) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro))))) ORDER BY PC.SEQ_PLV_CHAVE
 
 -- @query dstAutoresProducao
 -- The co-authors (numbers above 0) of a list of productions, each once, in number order.
--- The authorships' numbers come from their key alone (no row of the table is read), and each
+-- The authorships' numbers come from their key alone (no row of that table is read) and each
 -- co-author is then found by its key: the join read an authorship row per co-author found.
+-- (The unary + keeps the number test off the index, which would bring the rows back.)
 -- @params NROID:text, TipoFiltro:text
-SELECT PC.* FROM EN_COAUTOR AS PC WHERE ((PC.NRO_ID_TARQ = :NROID) AND (PC.SEQ_COAUTOR > 0) AND (PC.SEQ_COAUTOR IN (SELECT PCP.SEQ_COAUTOR FROM RE_COAUTOR_PRODUCAO_RH AS PCP WHERE (PCP.NRO_ID_TARQ = :NROID) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro))))) ORDER BY PC.SEQ_COAUTOR
+SELECT PC.* FROM EN_COAUTOR AS PC WHERE ((PC.NRO_ID_TARQ = :NROID) AND (PC.SEQ_COAUTOR IN (SELECT PCP.SEQ_COAUTOR FROM RE_COAUTOR_PRODUCAO_RH AS PCP WHERE (PCP.NRO_ID_TARQ = :NROID) AND (+PCP.SEQ_COAUTOR > 0) AND (InList(PCP.SEQ_PRODUCAO, :TipoFiltro))))) ORDER BY PC.SEQ_COAUTOR
 
 -- @query dstAutoresListaProducaoCT
 -- @params NROID:text, SEQPRODUCAO:int
