@@ -5,10 +5,10 @@
 // makes, timed one by one. Sizes: 1,000, 10,000 and 30,000 productions of the base year (the
 // production number is a 16-bit column: a CV cannot hold 50,000). Build in Release to measure.
 //
-// The second argument gives the CV connection a page cache of 256 MB instead of SQLite's 2 MB:
-// with the small cache a large CV's index probes read their pages from the system again and
-// again, which makes the SQL steps grow faster than the CV; with the large one the whole
-// session costs the same per production at every size.
+// The CV is opened as the host and quorel-export open it (dao::OpenCvDatabase: a page cache of
+// 64 MB). The second argument gives the connection 256 MB instead, to show that a larger cache
+// changes nothing. (Opened with SQLite's own 2 MB, a large CV's index probes read their pages
+// from the system again and again, and the SQL steps grew faster than the CV.)
 #include "support/TestSupport.h"
 #include "cvdb/DaoDatabase.h"
 #include "cv-synth/SyntheticCv.h"
@@ -92,10 +92,11 @@ void BM_SessaoDeDados(benchmark::State& state)
         Ambiente().arquivoReferencia = tabelas + QStringLiteral("/ProQuorelProfessor.cfg");
         QDir().mkpath(Ambiente().pastaSessao);
         sessaoDoExemplo();
-        QString erro;
-        VitDatabase* vit = dao::OpenDatabaseObject(banco, false, &erro);
-        if (!vit) {
-            state.SkipWithError(erro.toUtf8().constData());
+        VitDatabase* vit = nullptr;
+        try {
+            vit = dao::OpenCvDatabase(banco);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             return;
         }
         auto db = std::make_unique<TDAODatabase>();
