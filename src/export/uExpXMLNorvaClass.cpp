@@ -229,6 +229,26 @@ TField& TTabelaExportacao::Campo(const QString& nome)
     return *f;
 }
 
+void TIndiceProducao::Fecha()
+{
+    qint64 menor = 0, maior = -1;
+    for (const auto& [p, v] : m_pares) {
+        if (p < menor) menor = p;
+        if (p > maior) maior = p;
+    }
+    m_denso = menor >= 0 && maior < qint64(m_pares.size()) * 4 + 1024;
+    if (m_denso) {
+        m_vetor.assign(std::size_t(maior + 1), -1);
+        for (const auto& [p, v] : m_pares)
+            if (m_vetor[std::size_t(p)] < 0) m_vetor[std::size_t(p)] = v;
+    } else {
+        m_hash.reserve(qsizetype(m_pares.size()));
+        for (const auto& [p, v] : m_pares)
+            if (!m_hash.contains(p)) m_hash.insert(p, v);
+    }
+    m_pares = {};
+}
+
 bool TTabelaExportacao::PosicionaProducao(const QVariant& seqProducao)
 {
     if (!m_indexada) {
@@ -238,16 +258,17 @@ bool TTabelaExportacao::PosicionaProducao(const QVariant& seqProducao)
             ++linha;
             bool ok = false;
             const qlonglong chave = seq.AsVariant().toLongLong(&ok);
-            if (ok && !m_linhaPorProducao.contains(chave)) m_linhaPorProducao.insert(chave, linha);
+            if (ok) m_linhaPorProducao.Acrescenta(chave, linha);
         }
+        m_linhaPorProducao.Fecha();
         m_indexada = true;
     }
     bool ok = false;
     const qlonglong chave = seqProducao.toLongLong(&ok);
     if (!ok || !seqProducao.isValid()) return false;
-    const auto it = m_linhaPorProducao.constFind(chave);
-    if (it == m_linhaPorProducao.constEnd()) return false;
-    m_tabela.SetRecNo(*it);
+    const int linha = m_linhaPorProducao.Busca(chave);
+    if (linha < 0) return false;
+    m_tabela.SetRecNo(linha);
     return true;
 }
 
@@ -477,13 +498,16 @@ std::span<const TAutoria> TExecucaoXML::Autorias(const QString& pasta, const QVa
             }
             for (std::size_t i = 0, inicio = 0; i < producoes.size(); ++i)
                 if (i + 1 == producoes.size() || producoes[i + 1] != producoes[i]) {
-                    carga.porProducao.insert(producoes[i], {inicio, i + 1 - inicio});
+                    carga.porProducao.Acrescenta(producoes[i], int(carga.faixas.size()));
+                    carga.faixas.emplace_back(inicio, i + 1 - inicio);
                     inicio = i + 1;
                 }
+            carga.porProducao.Fecha();
         } catch (const std::exception& e) {
             carga.falhou = true;
             carga.falha = plat::exceptionText(e);
-            carga.porProducao.clear();
+            carga.porProducao = TIndiceProducao();
+            carga.faixas.clear();
             carga.linhas.clear();
         }
     }
@@ -491,9 +515,10 @@ std::span<const TAutoria> TExecucaoXML::Autorias(const QString& pasta, const QVa
     bool ok = false;
     const qlonglong p = seqProducao.toLongLong(&ok);
     if (!ok || !seqProducao.isValid()) return {};
-    const auto it = carga.porProducao.constFind(p);
-    if (it == carga.porProducao.constEnd()) return {};
-    return std::span<const TAutoria>(carga.linhas).subspan(it->first, it->second);
+    const int faixa = carga.porProducao.Busca(p);
+    if (faixa < 0) return {};
+    return std::span<const TAutoria>(carga.linhas).subspan(carga.faixas[std::size_t(faixa)].first,
+                                                           carga.faixas[std::size_t(faixa)].second);
 }
 
 TXMLNode TExecucaoXML::ProducaoIntelectual(const IXMLQuorel_docente& raiz)

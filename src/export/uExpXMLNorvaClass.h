@@ -162,6 +162,29 @@ private:
     std::vector<TEntrada> m_entradas = std::vector<TEntrada>(kTamanho);
 };
 
+// Whole numbers by production number (SEQ_PRODUCAO), the first one given for each: a plain
+// vector when the numbers are small and dense, as production numbers are (one look at memory
+// instead of a hash probe), else a hash.
+class TIndiceProducao {
+public:
+    void Acrescenta(qint64 producao, int valor) { m_pares.emplace_back(producao, valor); }
+    // Done adding: builds the lookup.
+    void Fecha();
+    // The value of a production; -1 when it has none.
+    int Busca(qint64 producao) const
+    {
+        if (m_denso) return producao >= 0 && quint64(producao) < m_vetor.size() ? m_vetor[std::size_t(producao)] : -1;
+        const auto it = m_hash.constFind(producao);
+        return it == m_hash.constEnd() ? -1 : *it;
+    }
+
+private:
+    std::vector<std::pair<qint64, int>> m_pares;
+    bool m_denso = false;
+    std::vector<int> m_vetor;
+    QHash<qint64, int> m_hash;
+};
+
 // A working-store table of the session loaded once per run, its field objects looked up once,
 // and its rows indexed by SEQ_PRODUCAO (first row of each value).
 class TTabelaExportacao {
@@ -177,7 +200,7 @@ private:
     plat::TClientDataSet m_tabela;
     TCachePorTexto<plat::TField*> m_camposPorTexto;
     QHash<QString, plat::TField*> m_campos;
-    QHash<qint64, int> m_linhaPorProducao;   // SEQ_PRODUCAO -> record number
+    TIndiceProducao m_linhaPorProducao;   // SEQ_PRODUCAO -> record number
     bool m_indexada = false;
     bool m_vazia = true;
 };
@@ -312,7 +335,8 @@ private:
         bool falhou = false;
         QString falha;
         std::vector<TAutoria> linhas;                          // by production, in stored order
-        QHash<qint64, std::pair<std::size_t, std::size_t>> porProducao;   // first row, count
+        std::vector<std::pair<std::size_t, std::size_t>> faixas;   // first row, count
+        TIndiceProducao porProducao;                                // production -> its faixa
     };
     std::unordered_map<const char*, QString> m_textos8;
     TUltimaConversao m_ultimasConversoes[4];

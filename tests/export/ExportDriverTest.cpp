@@ -187,6 +187,34 @@ TEST(CheckedSetterText, ValuesAsTheExportWritesThem)
 
 // ---- The error report ------------------------------------------------------------------------------
 
+// The production index answers the same whether it keeps a plain vector (small, dense
+// numbers) or a hash (negative or scattered numbers): the first value given for a production,
+// -1 for any other number.
+TEST(ProductionIndex, FirstValueByProductionWhateverTheNumbers)
+{
+    struct Caso {
+        const char* what;
+        std::vector<std::pair<qint64, int>> pares;
+        std::vector<std::pair<qint64, int>> esperado;   // production -> value (-1: none)
+    };
+    const Caso casos[] = {
+        {"dense", {{1, 10}, {2, 20}, {3, 30}, {2, 99}},
+         {{1, 10}, {2, 20}, {3, 30}, {0, -1}, {4, -1}, {-1, -1}, {1000000, -1}}},
+        {"zero and a gap", {{0, 5}, {7, 6}, {7, 8}}, {{0, 5}, {7, 6}, {6, -1}, {8, -1}}},
+        {"scattered", {{5, 1}, {4000000000LL, 2}, {5, 3}},
+         {{5, 1}, {4000000000LL, 2}, {6, -1}, {3999999999LL, -1}}},
+        {"negative", {{-3, 1}, {2, 2}, {-3, 7}}, {{-3, 1}, {2, 2}, {0, -1}, {-2, -1}}},
+        {"empty", {}, {{0, -1}, {1, -1}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        TIndiceProducao indice;
+        for (const auto& [p, v] : c.pares) indice.Acrescenta(p, v);
+        indice.Fecha();
+        for (const auto& [p, v] : c.esperado) EXPECT_EQ(indice.Busca(p), v) << p;
+    }
+}
+
 TEST(ErrorReport, EntryTextAndHeader)
 {
     TExecucaoXML execucao{QString(), QString()};
