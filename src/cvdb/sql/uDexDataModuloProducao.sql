@@ -80,9 +80,11 @@ SELECT AP.NRO_ID_TARQ, AP.SEQ_COAUTOR, AP.SEQ_PRODUCAO, AP.SEQ_ORDEM_AUTORIA AS 
 SELECT SEQ_COAUTOR, NME_CITACAO_BIBLIOGRAFICA FROM EN_COAUTOR WHERE ((NRO_ID_TARQ = :NROID) AND (SEQ_COAUTOR > 0))
 
 -- @query MontaReferencias.Autorias
--- The authorships of a list of productions, for the references.
+-- The authorships of a list of productions, for the references, in no particular order (the
+-- references sort each production's authors): the table is read straight through instead of
+-- through an index that fetched every row from the table by its own search.
 -- @params NROID:text, TipoFiltro:text
-SELECT SEQ_PRODUCAO, SEQ_COAUTOR, SEQ_ORDEM_AUTORIA FROM RE_COAUTOR_PRODUCAO_RH WHERE ((NRO_ID_TARQ = :NROID) AND (InList(SEQ_PRODUCAO, :TipoFiltro)))
+SELECT SEQ_PRODUCAO, SEQ_COAUTOR, SEQ_ORDEM_AUTORIA FROM RE_COAUTOR_PRODUCAO_RH NOT INDEXED WHERE ((NRO_ID_TARQ = :NROID) AND (InList(SEQ_PRODUCAO, :TipoFiltro)))
 
 -- @query dstDataSetIndicadores
 -- Totals per kind for the summary page (ConsultaTotaisProducoesCompletaComAno is a view).
