@@ -7,9 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace jetsql {
 
@@ -676,9 +678,41 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value**)
 // value, the others by their case-folded text: an integer column, the usual case (lists of
 // production numbers as long as the CV), is then tested without making a text per row, and
 // the answer is the one the texts would give.
+// A list of numbers within a modest span (production numbers are) is kept as bits from its
+// smallest number, a row then tested with a shift instead of a hash; a wider one as a set.
 struct InListItems {
-    QSet<qint64> numbers;
+    QSet<qint64> numbers;               // used when span is 0
     QSet<QString> texts;
+    qint64 base = 0;
+    quint64 span = 0;                   // bits in use; 0 when the numbers are in the set
+    std::vector<quint64> bits;
+
+    static constexpr quint64 kMaxSpan = quint64(1) << 20;
+
+    void keepNumbers(const std::vector<qint64>& list)
+    {
+        if (list.empty()) return;
+        const auto [lo, hi] = std::minmax_element(list.cbegin(), list.cend());
+        const quint64 extent = quint64(*hi) - quint64(*lo);   // exact in 64 bits
+        if (extent >= kMaxSpan) {
+            numbers = QSet<qint64>(list.cbegin(), list.cend());
+            return;
+        }
+        base = *lo;
+        span = extent + 1;
+        bits.assign(std::size_t((span + 63) / 64), 0);
+        for (const qint64 n : list) {
+            const quint64 off = quint64(n) - quint64(base);
+            bits[std::size_t(off >> 6)] |= quint64(1) << (off & 63);
+        }
+    }
+
+    bool hasNumber(qint64 v) const
+    {
+        if (span == 0) return numbers.contains(v);
+        const quint64 off = quint64(v) - quint64(base);   // below the base wraps past the span
+        return off < span && ((bits[std::size_t(off >> 6)] >> (off & 63)) & 1) != 0;
+    }
 };
 
 std::optional<qint64> canonicalInteger(QStringView t)
@@ -700,12 +734,14 @@ InListItems* parseInList(sqlite3_value* list)
     auto* items = new InListItems;
     if (isNull(list)) return items;
     const QString text = textOf(list);
-    for (QStringView item : QStringView(text).split(u',')) {
+    std::vector<qint64> numbers;
+    for (QStringView item : QStringView(text).tokenize(u',')) {
         item = item.trimmed();
         if (item.isEmpty()) continue;
-        if (const auto n = canonicalInteger(item)) items->numbers.insert(*n);
+        if (const auto n = canonicalInteger(item)) numbers.push_back(*n);
         else items->texts.insert(item.toString().toCaseFolded());
     }
+    items->keepNumbers(numbers);
     return items;
 }
 
@@ -717,11 +753,11 @@ void fnInList(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!kept) items = parseInList(argv[1]);
     bool found;
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
-        found = items->numbers.contains(sqlite3_value_int64(argv[0]));
+        found = items->hasNumber(sqlite3_value_int64(argv[0]));
     } else {
         const QString key = textOf(argv[0]).trimmed().toCaseFolded();
         const auto n = canonicalInteger(key);
-        found = n ? items->numbers.contains(*n) : items->texts.contains(key);
+        found = n ? items->hasNumber(*n) : items->texts.contains(key);
     }
     sqlite3_result_int(ctx, found ? 1 : 0);
     // SQLite may free it at once when the list is not a constant of the statement.

@@ -311,6 +311,37 @@ TEST(JetSql, InListOverTheRowsOfAStatement)
     }
 }
 
+// Lists of whole numbers over a column of them: a list within a modest span is tested bit by
+// bit from its smallest number, a wider one through its set; both take the same rows, at the
+// ends of the span, across the 64-bit words, below and above it, with negative numbers.
+TEST(JetSql, InListOfNumbersOverAColumn)
+{
+    Db d;
+    ASSERT_EQ(sqlite3_exec(d.db, "CREATE TABLE t (x INTEGER); WITH RECURSIVE n(v) AS (SELECT -70 UNION ALL SELECT v + 1 FROM n WHERE v < 200) "
+                                 "INSERT INTO t SELECT v FROM n; INSERT INTO t VALUES (1048576), (1048577), (-9223372036854775807), (9223372036854775807)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Statement st(d.db, QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT x FROM t WHERE InList(x, :lista) ORDER BY x)"));
+    const std::vector<std::pair<QString, QString>> casos = {
+        {"5", "5"},
+        {"63,64,0,127,128", "0 63 64 127 128"},
+        {"-70,-64,-63,-1", "-70 -64 -63 -1"},
+        {"200,-70", "-70 200"},
+        {"1,1048576", "1 1048576"},                    // span of 2^20: kept as a set
+        {"1,1048577", "1 1048577"},
+        {"0,1048575", "0"},                            // 2^20 - 1 apart: bits; 1048575 is not a row
+        {"-9223372036854775807,9223372036854775807", "-9223372036854775807 9223372036854775807"},
+        {"201,202,-71", ""},
+        {"7, 8 ,x,07", "7 8"},
+    };
+    for (const auto& [lista, esperado] : casos) {
+        st.reset();
+        st.bind(QStringLiteral("lista"), lista);
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.value(0).toString(), esperado) << lista.toStdString();
+    }
+}
+
 TEST(JetSql, PureFunctionsAreDeterministicAndClocksAreNot)
 {
     Db d;
