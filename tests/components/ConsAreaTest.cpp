@@ -10,6 +10,7 @@
 #include "components/utkvWizCadastroAuxiliares.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "support/GuiSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,42 +28,8 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-struct Mensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<int> respostas;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            int r = mrOk;
-            if (!respostas.empty()) {
-                r = respostas.front();
-                respostas.pop_front();
-            }
-            return TRespostaMensagem{r, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
-template <class T>
-void quandoModal(std::function<void(T*)> acao, int limiteMs = 5000)
-{
-    auto inicio = std::make_shared<QElapsedTimer>();
-    inicio->start();
-    auto tenta = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> fraco = tenta;
-    *tenta = [acao, inicio, limiteMs, fraco]() {
-        if (auto* m = qobject_cast<T*>(QApplication::activeModalWidget()); m && m->isVisible()) {
-            acao(m);
-            return;
-        }
-        if (inicio->elapsed() < limiteMs)
-            if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
-    };
-    QTimer::singleShot(0, [tenta] { (*tenta)(); });
-}
 
 // Counts the statements the CV database runs.
 struct ContaSql {
@@ -81,7 +48,7 @@ struct ContaSql {
 // Adds an own entry under the chosen parent through the picker's wizard.
 void novoPeloAssistente(TftkvConsAreaConhecimento& p, int nivel, const QString& nome)
 {
-    quandoModal<TftkvWizCadSubArea>([](TftkvWizCadSubArea* w) {
+    testsupport::whenModalOf<TftkvWizCadSubArea>([](TftkvWizCadSubArea* w) {
         w->btnConfirmaClick(nullptr);
         if (w->isVisible()) w->FechaComResultado(mrCancel);
     });
@@ -331,7 +298,7 @@ TEST_F(Areas, CancelDiscardsTheEditsAndRenameStoresTheNewName)
     q.Configura(&db, true, nullptr, 4, 0, "99990001", kCv);
     EXPECT_FALSE(q.cdsTreeView.Lookup("CODKEY", "99990003", "CODKEY").isValid());
     ASSERT_TRUE(q.btnAlteraSubArea->isVisibleTo(&q));
-    quandoModal<TftkvWizCadSubArea>([](TftkvWizCadSubArea* w) {
+    testsupport::whenModalOf<TftkvWizCadSubArea>([](TftkvWizCadSubArea* w) {
         EXPECT_EQ(w->windowTitle(), u("Alteração de uma Nova Subárea"));
         EXPECT_EQ(w->edAreaConhec->text(), u("Computação Móvel"));
         w->edAreaConhec->setText(u("Computação Ubíqua"));

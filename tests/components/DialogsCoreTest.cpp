@@ -2,6 +2,7 @@
 #include "environment/uDexGlobal.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,21 +12,7 @@
 
 namespace {
 
-// Records each request and answers from a script.
-struct Gravador {
-    std::vector<TPedidoMensagem> pedidos;
-    int resposta = mrOk;
-    bool marcaNaoMostrar = false;
-    TApresentadorMensagem anterior;
-    Gravador()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos.push_back(p);
-            return TRespostaMensagem{resposta, marcaNaoMostrar};
-        });
-    }
-    ~Gravador() { DefineApresentadorMensagem(anterior); }
-};
+using Gravador = testsupport::GravadorMensagens;
 
 class DialogsCore : public ::testing::Test {
 protected:
@@ -43,7 +30,7 @@ protected:
 TEST_F(DialogsCore, ForwardersFillTheRequestAsTheirCallersExpect)
 {
     Gravador g;
-    g.resposta = mrYes;
+    g.padrao = mrYes;
     EXPECT_EQ(MensagemDlg("Continuar?", tmConfirmation, {bmYes, bmNo}, 0), mrYes);
     MostraMensagem("Pronto");
     MensagemDlgDetalhesAbertos("Falhou", tmError, {bmOK}, 0, "pilha", false);
@@ -64,8 +51,8 @@ TEST_F(DialogsCore, ForwardersFillTheRequestAsTheirCallersExpect)
 TEST_F(DialogsCore, SuppressedMessageReturnsCancelWithoutShowingAndStoresZero)
 {
     Gravador g;
-    g.resposta = mrYes;
-    g.marcaNaoMostrar = true;
+    g.padrao = mrYes;
+    g.naoMostrar = true;
     const QString texto = QString::fromUtf8("Deseja excluir a produção?");
     EXPECT_EQ(MensagemDlgDetalhes(texto, tmConfirmation, {bmYes, bmNo}, 0, "", true), mrYes);
     EXPECT_EQ(g.pedidos.size(), 1u);
@@ -95,7 +82,7 @@ TEST_F(DialogsCore, BeforeSettingsInitialisationTheMessageIsShownAndNothingStore
 {
     ReiniciaAmbienteParaTestes();
     Gravador g;
-    g.marcaNaoMostrar = true;
+    g.naoMostrar = true;
     EXPECT_NO_THROW(MostraMensagem("Sem chave", "", true));
     EXPECT_NO_THROW(MostraMensagem("Sem chave", "", true));
     EXPECT_EQ(g.pedidos.size(), 2u);
@@ -107,7 +94,7 @@ TEST_F(DialogsCore, SuppressionSurvivesAProcessRestart)
     // The remembered state lives in the settings store file, read afresh by a new process.
     {
         Gravador g;
-        g.marcaNaoMostrar = true;
+        g.naoMostrar = true;
         MostraMensagem("Mensagem persistente", "", true);
     }
     QProcess p;

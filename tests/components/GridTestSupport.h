@@ -9,6 +9,7 @@
 #include "support/StoreTestSupport.h"
 #include "cvdb/utkvDataSet.h"
 #include "platform/ClientDataSet.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QStringList>
 
@@ -17,26 +18,7 @@
 
 namespace gridtest {
 
-// Messages the code under test shows, answered without a window.
-struct Gravador {
-    std::vector<TPedidoMensagem> pedidos;
-    int resposta = mrOk;
-    TApresentadorMensagem anterior;
-    Gravador()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos.push_back(p);
-            return TRespostaMensagem{resposta, false};
-        });
-    }
-    ~Gravador() { DefineApresentadorMensagem(anterior); }
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const auto& p : pedidos) t << p.texto;
-        return t;
-    }
-};
+using Gravador = testsupport::GravadorMensagens;
 
 enum class Tipo { Cv, Armazem };
 inline const char* nomeTipo(Tipo t) { return t == Tipo::Cv ? "Cv" : "Armazem"; }

@@ -12,6 +12,7 @@
 #include "framework/uTelarRoteiro.h"
 #include "platform/DataSet.h"
 #include "support/GuiSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,24 +36,7 @@ const QString kCooptec = QStringLiteral("000200000993");
 const QString kDinov = QStringLiteral("000201000997");
 const QString kLabsol = QStringLiteral("000201001993");
 
-struct Mensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<int> respostas;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            int r = mrOk;
-            if (!respostas.empty()) {
-                r = respostas.front();
-                respostas.pop_front();
-            }
-            return TRespostaMensagem{r, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 // A registration wizard that stores the entry through the reference service, as the real
 // wizards will, and records what it was asked.

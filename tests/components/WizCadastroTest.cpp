@@ -10,6 +10,7 @@
 #include "components/utkvWizCadastroAuxiliares.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "support/GuiSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,50 +34,8 @@ const QString kUfvan = QStringLiteral("207100000002");
 const QString kCcet = QStringLiteral("207103000003");
 const QString kDcomp = QStringLiteral("207103002006");
 
-struct Mensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<int> respostas;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            int r = mrOk;
-            if (!respostas.empty()) {
-                r = respostas.front();
-                respostas.pop_front();
-            }
-            return TRespostaMensagem{r, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-    QStringList textos() const
-    {
-        QStringList t;
-        for (const auto& p : pedidos) t << p.texto;
-        return t;
-    }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
-// Runs `acao` on the next modal window of class T (polling), also while another modal
-// window is up below it.
-template <class T>
-void quandoModal(std::function<void(T*)> acao, int limiteMs = 5000)
-{
-    auto inicio = std::make_shared<QElapsedTimer>();
-    inicio->start();
-    auto tenta = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> fraco = tenta;
-    *tenta = [acao, inicio, limiteMs, fraco]() {
-        if (auto* m = qobject_cast<T*>(QApplication::activeModalWidget()); m && m->isVisible()) {
-            acao(m);
-            return;
-        }
-        if (inicio->elapsed() < limiteMs)
-            if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
-    };
-    QTimer::singleShot(0, [tenta] { (*tenta)(); });
-}
 
 class Cadastro : public CvFixture {
 protected:
@@ -174,7 +133,7 @@ TEST_F(Cadastro, SameSimilarAndNewNamesOfEachKind)
         const int antes = proprias(tabela);
         const QString dumpAntes = dump();
         bool viuSemelhantes = false;
-        quandoModal<TftkvWizCadastroAuxiliares>([&](TftkvWizCadastroAuxiliares* w) {
+        testsupport::whenModalOf<TftkvWizCadastroAuxiliares>([&](TftkvWizCadastroAuxiliares* w) {
             if (auto* i = qobject_cast<TftkvWizCadInstituicao*>(w)) i->edtSigla->setText(QStringLiteral("NOVA"));
             if (auto* k = qobject_cast<TftkvWizCadCurso*>(w)) k->DefineArea(QStringLiteral("11030001"));
             if (c.caminho == Caminho::Igual) m_msg.respostas = {mrYes};
@@ -616,7 +575,7 @@ TEST_F(Cadastro, TheChooserRegistersThroughTheWizardAndItsCancelRemovesIt)
         testsupport::whenModal([&](QWidget* dlg) {
             auto* inst = dlg->findChild<TtkvLookupCombo*>("lucInstituicao");
             ASSERT_NE(inst, nullptr);
-            quandoModal<TftkvWizCadInstituicao>([&](TftkvWizCadInstituicao* w) {
+            testsupport::whenModalOf<TftkvWizCadInstituicao>([&](TftkvWizCadInstituicao* w) {
                 EXPECT_EQ(w->edtNomeInst->text(), "Instituto Recente do Norte");
                 w->edtSigla->setText("IRN");
                 w->DefineUF("TO");

@@ -6,6 +6,7 @@
 #include "components/utkvDialogs.h"
 #include "environment/uDexGlobal.h"
 #include "support/TestSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,37 +74,9 @@ private:
     std::array<QVariant, kDadosSessaoSlots> m_slots;
 };
 
-// Answers every message dialog from a queue (then with `padrao`) and keeps what was asked.
-class Mensagens {
-public:
-    Mensagens()
-    {
-        m_anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos.push_back(p);
-            TRespostaMensagem r;
-            if (respostas.empty()) {
-                r.resultado = padrao;
-            } else {
-                r.resultado = respostas.front();
-                respostas.pop_front();
-            }
-            return r;
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(m_anterior); }
-    QStringList textos() const
-    {
-        QStringList r;
-        for (const auto& p : pedidos) r << p.texto;
-        return r;
-    }
-
-    std::deque<int> respostas;
-    int padrao = mrCancel;
-    std::vector<TPedidoMensagem> pedidos;
-
-private:
-    TApresentadorMensagem m_anterior;
+// A question nobody scripted is cancelled.
+struct Mensagens : testsupport::GravadorMensagens {
+    Mensagens() : GravadorMensagens(mrCancel) {}
 };
 
 // Every file below a folder, relative path -> bytes.

@@ -78,7 +78,8 @@ TEST(Cancelar, TickingDoNotAskAgainMakesTheNextCancelSilent)
     {
         TfTesteEdicao w;
         w.show();
-        msgs.responde(mrYes, true);
+        msgs.naoMostrar = true;
+        msgs.responde(mrYes);
         w.btnCancelar->press();
         EXPECT_FALSE(w.isVisible());
     }

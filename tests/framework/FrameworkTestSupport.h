@@ -10,6 +10,7 @@
 #include "framework/uTelarRoteiro.h"
 #include "environment/uDexGlobal.h"
 #include "platform/Application.h"
+#include "support/MensagensTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -28,23 +29,10 @@
 
 namespace fwtest {
 
-// Records every message and answers from a queue (Cancel when the queue is empty).
-struct GravadorMensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<TRespostaMensagem> respostas;
-    TApresentadorMensagem anterior;
-    GravadorMensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            if (respostas.empty()) return TRespostaMensagem{mrCancel, false};
-            TRespostaMensagem r = respostas.front();
-            respostas.pop_front();
-            return r;
-        });
-    }
-    ~GravadorMensagens() { DefineApresentadorMensagem(anterior); }
-    void responde(int resultado, bool naoMostrar = false) { respostas.push_back({resultado, naoMostrar}); }
+// A question nobody scripted is cancelled.
+struct GravadorMensagens : testsupport::GravadorMensagens {
+    GravadorMensagens() : testsupport::GravadorMensagens(mrCancel) {}
+    void responde(int resultado) { respostas.push_back(resultado); }
 };
 
 // Records the help requests.

@@ -55,22 +55,6 @@ protected:
 
 const QString kUfvanTexto = QStringLiteral("UFVAN - Universidade Federal do Vale das Anhumas");
 
-// Runs `acao` on the modal window of that name once it is the active one.
-void quandoModal(const QString& nome, std::function<void(QWidget*)> acao)
-{
-    auto tentativas = std::make_shared<int>(0);
-    auto tenta = std::make_shared<std::function<void()>>();
-    *tenta = [=]() {
-        QWidget* m = QApplication::activeModalWidget();
-        if (m && m->isVisible() && m->objectName() == nome) {
-            acao(m);
-            return;
-        }
-        if (++*tentativas < 500) QTimer::singleShot(10, *tenta);
-    };
-    QTimer::singleShot(0, *tenta);
-}
-
 } // namespace
 
 TEST_F(Programa, WithoutItsPictureTheDialogIsNotCreated)
@@ -184,7 +168,7 @@ TEST_F(Programa, ChoiceThroughTheChooserOpenedFromTheCourseField)
     QString instituicao, curso;
     testsupport::whenModal([&](QWidget*) {
         // The chooser's dialog opens modally on top: pick there, then confirm both.
-        quandoModal("tkvConInstituicao", [&](QWidget* seletor) {
+        testsupport::whenModalNamed("tkvConInstituicao", [&](QWidget* seletor) {
             // Only reference entries: the chooser's identifier is no researcher's.
             auto* sigla = seletor->findChild<TtkvLookupCombo*>("lucSigla");
             ASSERT_NE(sigla, nullptr);

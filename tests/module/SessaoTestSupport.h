@@ -8,6 +8,7 @@
 #include "module/uvitInterVitrumClientBind.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,30 +37,7 @@ inline QString ModeloCv()
     return path;
 }
 
-struct Mensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<int> respostas;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            int r = mrOk;
-            if (!respostas.empty()) {
-                r = respostas.front();
-                respostas.pop_front();
-            }
-            return TRespostaMensagem{r, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-    int conta(const QString& texto) const
-    {
-        int n = 0;
-        for (const auto& p : pedidos) n += p.texto == texto;
-        return n;
-    }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 // The host side as the module sees it: answers the operations the run uses and records the
 // course the programme dialog reports.

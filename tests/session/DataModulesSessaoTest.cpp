@@ -72,7 +72,7 @@ TEST_F(Sessao, HeadlessSessionWritesEverySessionTableOfTheCatalogue)
     const int totalSelecao = sel.split(QLatin1Char(',')).size();
     ASSERT_EQ(totalSelecao, 35);
     auto m = GeraSessaoDados(db);
-    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join(QLatin1String(" | ")).toStdString();
+    EXPECT_TRUE(mensagens.textos().isEmpty()) << mensagens.textos().join(QLatin1String(" | ")).toStdString();
 
     auto n = [this](const char* sql) { return conta(QString::fromLatin1(sql)); };
     const QHash<QString, int> esperado = {
@@ -524,19 +524,19 @@ TEST_F(Sessao, BrazilianCoauthorsDocumentIsAValidCpf)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.pais) + "/" + c.numero);
-        mensagens.textos.clear();
+        mensagens.pedidos.clear();
         if (docs.State() == dsBrowse) docs.Edit();
         docs.FieldByName(QStringLiteral("Dsc_PaisNascimento")).SetAsString(QString::fromUtf8(c.pais));
         numero.SetAsString(QString::fromLatin1(c.numero));
         if (c.aceito) {
             EXPECT_NO_THROW(docs.Post());
             EXPECT_EQ(docs.State(), dsBrowse);
-            EXPECT_TRUE(mensagens.textos.isEmpty());
+            EXPECT_TRUE(mensagens.textos().isEmpty());
             EXPECT_TRUE(numero.EditMask().isEmpty());   // off when editing ends
         } else {
             EXPECT_THROW(docs.Post(), EAbort);
             EXPECT_EQ(docs.State(), dsEdit);
-            EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral("O CPF '%1' é inválido").arg(QString::fromLatin1(c.numero))});
+            EXPECT_EQ(mensagens.textos(), QStringList{QStringLiteral("O CPF '%1' é inválido").arg(QString::fromLatin1(c.numero))});
             EXPECT_TRUE(numero.IsNull());
         }
     }
@@ -747,7 +747,7 @@ TEST_F(Sessao, UpdateDateIsStampedAndPendingCountsPosted)
     TtkvDataSet& n = m->Principal().dstNumeroOrientandos;
     n.Edit();
     EXPECT_THROW(n.FieldByName(QStringLiteral("NRO_OUTROS")).SetAsInteger(100), EAbort);
-    EXPECT_EQ(mensagens.textos.last(), QStringLiteral("O valor deve estar compreendido entre 0 e 99."));
+    EXPECT_EQ(mensagens.textos().last(), QStringLiteral("O valor deve estar compreendido entre 0 e 99."));
     EXPECT_EQ(n.FieldByName(QStringLiteral("NRO_OUTROS")).AsInteger(), 0);
     n.Cancel();
 }
@@ -785,7 +785,7 @@ TEST_F(Sessao, ProjectNumberingAndUndo)
                   QVariant(QStringLiteral("2003")));
         EXPECT_EQ(pj.dstProjetoPesquisa.FieldByName(QStringLiteral("SEQ_PROJETO")).AsInteger(), c.numero);
         EXPECT_FALSE(pj.ValidaProjeto());
-        EXPECT_EQ(msgs.textos.last(),
+        EXPECT_EQ(msgs.textos().last(),
                   QStringLiteral("Está faltando o preenchimento do(s) campo(s) :\r\nNome do projeto, Situação, Natureza"));
         pj.CancelaProjeto();
         pj.FechaProjeto();
@@ -832,19 +832,19 @@ TEST_F(Sessao, AFailedUndoOfACancelledProjectIsReportedNotSwallowed)
     ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM EN_PROJETO_PPG")), antes + 1);
     // The CV refuses the delete that would undo the new project.
     db.ExecSQL(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON EN_PROJETO_PPG BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
-    mensagens.textos.clear();
+    mensagens.pedidos.clear();
     EXPECT_FALSE(pj.CancelaProjeto());
-    ASSERT_EQ(mensagens.textos.size(), 1);
-    EXPECT_EQ(mensagens.textos.first(), TdtmDexModuloProjeto::TextoDesfazerFalhou());
-    EXPECT_TRUE(mensagens.detalhes.first().contains(QLatin1String("EN_PROJETO_PPG"))) << mensagens.detalhes.first().toStdString();
+    ASSERT_EQ(mensagens.textos().size(), 1);
+    EXPECT_EQ(mensagens.textos().first(), TdtmDexModuloProjeto::TextoDesfazerFalhou());
+    EXPECT_TRUE(mensagens.detalhes().first().contains(QLatin1String("EN_PROJETO_PPG"))) << mensagens.detalhes().first().toStdString();
     pj.FechaProjeto();
 
     // Without the refusal the same cancel undoes quietly.
     db.ExecSQL(QStringLiteral("DROP TRIGGER recusa"));
     ASSERT_EQ(pj.EditaProjeto({kCv, 2, 4}, false), 0);
-    mensagens.textos.clear();
+    mensagens.pedidos.clear();
     EXPECT_TRUE(pj.CancelaProjeto());
-    EXPECT_TRUE(mensagens.textos.isEmpty());
+    EXPECT_TRUE(mensagens.textos().isEmpty());
 }
 
 TEST_F(Sessao, ProjectLinksAndFundersOfTheOpenProject)
@@ -983,9 +983,9 @@ TEST_F(Sessao, GravaProjetosWritesBackOnlyTheFundersOfTheYearsProjects)
         }();
         m->GravaTabelasSessao();
         EXPECT_EQ(financiadores(cv), c.cv);
-        EXPECT_EQ(msgs.textos.size(), c.mensagens) << msgs.textos.join(QLatin1String(" | ")).toStdString();
+        EXPECT_EQ(msgs.textos().size(), c.mensagens) << msgs.textos().join(QLatin1String(" | ")).toStdString();
         if (c.mensagens) {
-            EXPECT_TRUE(msgs.detalhes.last().contains(QStringLiteral("Projeto 1, financiador 1"))) << msgs.detalhes.last().toStdString();
+            EXPECT_TRUE(msgs.detalhes().last().contains(QStringLiteral("Projeto 1, financiador 1"))) << msgs.detalhes().last().toStdString();
             EXPECT_FALSE(cv.db.InTransaction());
         }
         // The session's copies: the funders as edited, and the CV's as they now are.

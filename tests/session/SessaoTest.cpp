@@ -11,6 +11,7 @@
 #include "session/uDexTravaSessao.h"
 #include "cvdb/uvitDatabaseServ.h"
 #include "environment/uDexGlobal.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,30 +22,7 @@ using namespace daotest;
 
 namespace {
 
-struct Mensagens {
-    QList<TPedidoMensagem> pedidos;
-    std::deque<int> respostas;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos << p;
-            int r = mrOk;
-            if (!respostas.empty()) {
-                r = respostas.front();
-                respostas.pop_front();
-            }
-            return TRespostaMensagem{r, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-    QStringList textos() const
-    {
-        QStringList l;
-        for (const auto& p : pedidos) l << p.texto;
-        return l;
-    }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 // Records every unpacking and copies the archive's "files" (here: a folder of the same name)
 // into the destination.

@@ -8,6 +8,7 @@
 #include "store/uDexCatalogo.h"
 #include "store/uDexDataModuloClones.h"
 #include "platform/FileOps.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QFileInfo>
 
@@ -16,19 +17,7 @@ using storetest::PastasTemporarias;
 
 namespace {
 
-// Records the messages instead of showing them.
-struct Mensagens {
-    QStringList textos;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            textos << p.texto;
-            return TRespostaMensagem{mrOk, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 QStringList coluna(TDataSet& t, const QString& campo)
 {
@@ -297,16 +286,16 @@ TEST(Clones, TeachingLoadAcceptsZeroTo999AndKeepsThePreviousValueOtherwise)
     const Caso casos[] = {{40, true}, {1000, false}, {-1, false}, {0, true}, {999, true}, {123456, false}};
     int atual = 0;
     for (const Caso& c : casos) {
-        msg.textos.clear();
+        msg.pedidos.clear();
         try {
             f.SetAsInteger(c.valor);
         } catch (const EAbort&) {
         }
         if (c.aceito) {
             atual = c.valor;
-            EXPECT_TRUE(msg.textos.isEmpty()) << c.valor;
+            EXPECT_TRUE(msg.textos().isEmpty()) << c.valor;
         } else {
-            EXPECT_EQ(msg.textos, QStringList{QStringLiteral("O valor deve estar compreendido entre 0 e 999.")}) << c.valor;
+            EXPECT_EQ(msg.textos(), QStringList{QStringLiteral("O valor deve estar compreendido entre 0 e 999.")}) << c.valor;
         }
         EXPECT_EQ(f.AsInteger(), atual) << c.valor;
         EXPECT_EQ(t.State(), dsInsert);   // the row is not rejected
@@ -327,9 +316,9 @@ TEST(Clones, TeachingLoadAcceptsZeroTo999AndKeepsThePreviousValueOtherwise)
     FiltraTabelaSessao(t, fsPesquisador | fsAnoBase | fsAtividade | fsFuncao);
     ASSERT_EQ(t.RecordCount(), 1);
     t.Edit();
-    msg.textos.clear();
+    msg.pedidos.clear();
     EXPECT_THROW(t.FieldByName(QStringLiteral("CARGA_HORARIA_ANUAL")).SetAsInteger(1500), EAbort);
-    EXPECT_EQ(msg.textos.size(), 1);
+    EXPECT_EQ(msg.textos().size(), 1);
     EXPECT_EQ(t.FieldByName(QStringLiteral("CARGA_HORARIA_ANUAL")).AsInteger(), 500);
     t.Cancel();
 }

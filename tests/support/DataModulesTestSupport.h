@@ -14,6 +14,7 @@
 #include "session/uDexDataModuloProducao.h"
 #include "session/uDexDataModuloProjeto.h"
 #include "platform/FileOps.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QStringList>
 
@@ -21,24 +22,7 @@
 
 namespace datamodtest {
 
-// Records the messages instead of showing them; answers with `resposta`.
-struct Mensagens {
-    QStringList textos;
-    QStringList detalhes;
-    int resposta = mrOk;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            textos << p.texto;
-            detalhes << p.detalhes;
-            return TRespostaMensagem{resposta, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-    Mensagens(const Mensagens&) = delete;
-    Mensagens& operator=(const Mensagens&) = delete;
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 // The sample's session values as the programme dialog and the session start leave them.
 inline void sessaoCompleta()

@@ -18,17 +18,27 @@ QString saveScreenshot(QWidget* w, const QString& name)
     return path;
 }
 
-void whenModal(std::function<void(QWidget*)> acao, int timeoutMs)
+namespace {
+int& geracaoEsperas()
+{
+    static int g = 0;
+    return g;
+}
+} // namespace
+
+void whenModalMatching(std::function<bool(QWidget*)> aceita, std::function<void(QWidget*)> acao, int timeoutMs)
 {
     auto inicio = std::make_shared<QElapsedTimer>();
     inicio->start();
+    const int geracao = geracaoEsperas();
     // Each pending timer holds the poller; the poller refers to itself only weakly, so it
     // is freed once the last timer has run.
     auto tenta = std::make_shared<std::function<void()>>();
     std::weak_ptr<std::function<void()>> fraco = tenta;
-    *tenta = [acao, inicio, timeoutMs, fraco]() {
+    *tenta = [aceita, acao, inicio, timeoutMs, fraco, geracao]() {
+        if (geracao != geracaoEsperas()) return;
         QWidget* m = QApplication::activeModalWidget();
-        if (m && m->isVisible()) {
+        if (m && m->isVisible() && aceita(m)) {
             acao(m);
             return;
         }
@@ -36,6 +46,21 @@ void whenModal(std::function<void(QWidget*)> acao, int timeoutMs)
             if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
     };
     QTimer::singleShot(0, [tenta] { (*tenta)(); });
+}
+
+void whenModal(std::function<void(QWidget*)> acao, int timeoutMs)
+{
+    whenModalMatching([](QWidget*) { return true; }, std::move(acao), timeoutMs);
+}
+
+void whenModalNamed(const QString& nome, std::function<void(QWidget*)> acao, int timeoutMs)
+{
+    whenModalMatching([nome](QWidget* w) { return w->objectName() == nome; }, std::move(acao), timeoutMs);
+}
+
+void endModalWaits()
+{
+    ++geracaoEsperas();
 }
 
 void clickCentre(QWidget* w)

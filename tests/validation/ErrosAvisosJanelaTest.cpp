@@ -4,6 +4,7 @@
 #include "validation/uDexErrosAvisos.h"
 #include "components/utkvDialogs.h"
 #include "support/GuiSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,18 +48,7 @@ struct AssistenteFalso {
     }
 };
 
-struct Mensagens {
-    QStringList textos;
-    TApresentadorMensagem anterior;
-    Mensagens()
-    {
-        anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            textos << p.texto;
-            return TRespostaMensagem{mrOk, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(anterior); }
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 class JanelaErros : public Verificacao {};
 
@@ -110,7 +100,7 @@ TEST_F(JanelaErros, TreeOfSectionsRecordsAndErrorsAndNavigationToTheFrame)
     // Section nodes tell their state.
     janela.AtivaNo(arvore->topLevelItem(0));
     janela.AtivaNo(secao);
-    EXPECT_EQ(mensagens.textos, (QStringList{"Sem Erros", "Clique sobre os erros"}));
+    EXPECT_EQ(mensagens.textos(), (QStringList{"Sem Erros", "Clique sobre os erros"}));
 
     // An error node takes the professor to the page, the record and the control.
     assistente.outraAtuacao.First();

@@ -13,6 +13,7 @@
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
 #include "viewer/ViewerABI.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,20 +51,7 @@ qint64 residenteKb()
     return campos.value(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-class Mensagens {
-public:
-    Mensagens()
-    {
-        m_anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos.push_back(p);
-            return TRespostaMensagem{mrOk, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(std::move(m_anterior)); }
-    std::vector<TPedidoMensagem> pedidos;
-private:
-    TApresentadorMensagem m_anterior;
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 class Biblioteca : public ::testing::Test {
 protected:

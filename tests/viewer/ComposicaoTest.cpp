@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/FileOps.h"
 #include "support/TestSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,21 +20,7 @@
 
 namespace {
 
-// Records every message instead of showing it.
-class Mensagens {
-public:
-    Mensagens()
-    {
-        m_anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            pedidos.push_back(p);
-            return TRespostaMensagem{mrOk, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(std::move(m_anterior)); }
-    std::vector<TPedidoMensagem> pedidos;
-private:
-    TApresentadorMensagem m_anterior;
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 class Composicao : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "platform/FileOps.h"
 #include "support/GuiSupport.h"
 #include "support/TestSupport.h"
+#include "support/MensagensTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,20 +40,7 @@
 
 namespace {
 
-class Mensagens {
-public:
-    Mensagens()
-    {
-        m_anterior = DefineApresentadorMensagem([this](const TPedidoMensagem& p) {
-            textos << p.texto;
-            return TRespostaMensagem{mrOk, false};
-        });
-    }
-    ~Mensagens() { DefineApresentadorMensagem(std::move(m_anterior)); }
-    QStringList textos;
-private:
-    TApresentadorMensagem m_anterior;
-};
+using Mensagens = testsupport::GravadorMensagens;
 
 QString roda(const QString& programa, const QStringList& args)
 {
@@ -235,7 +223,7 @@ TEST_F(Janelas, JanelaMostraAPaginaENavegaPeloIndice)
     QApplication::processEvents();
     EXPECT_GT(barra->value(), 0);
     EXPECT_LT(barra->value(), coautores);
-    EXPECT_TRUE(msgs.textos.isEmpty());
+    EXPECT_TRUE(msgs.textos().isEmpty());
 }
 
 bool ativa(QWidget* w)
@@ -253,20 +241,20 @@ TEST_F(Janelas, SemArquivoAvisaACadaAtivacao)
     frm.setWindowState(Qt::WindowNoState);
     frm.show();
     ASSERT_TRUE(ativa(&frm));
-    EXPECT_EQ(msgs.textos, QStringList{QStringLiteral("Arquivo de visualização não encontrado !")});
+    EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("Arquivo de visualização não encontrado !")});
     QWidget outra;
     outra.resize(200, 100);
     outra.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&outra));
     ASSERT_TRUE(ativa(&outra));
     ASSERT_TRUE(ativa(&frm));
-    EXPECT_EQ(msgs.textos.size(), 2);
+    EXPECT_EQ(msgs.textos().size(), 2);
     // A loaded page gives no message.
     compoe();
     frm.CarregaArquivo(pagina);
     ASSERT_TRUE(ativa(&outra));
     ASSERT_TRUE(ativa(&frm));
-    EXPECT_EQ(msgs.textos.size(), 2);
+    EXPECT_EQ(msgs.textos().size(), 2);
 }
 
 TEST_F(Janelas, ImprimeEmPdfComFundosDasCelulas)
@@ -309,7 +297,7 @@ TEST_F(Janelas, EnterSemImpressoraAbreODialogoComSaidaPdf)
     const QString esperado = sessao + QStringLiteral("Visualizador.pdf");
     EXPECT_EQ(saidaDoDialogo, esperado);
     confereImpressao(esperado, 2);
-    EXPECT_TRUE(msgs.textos.isEmpty());
+    EXPECT_TRUE(msgs.textos().isEmpty());
 }
 
 TEST_F(Janelas, PdfSemJanela)
@@ -361,7 +349,7 @@ TEST_F(Janelas, JanelaDeParametrosGeraEInterrompe)
     EXPECT_FALSE(longa.PaginaGerada());
     EXPECT_FALSE(longa.isVisible());
     EXPECT_EQ(testsupport::readFile(pagina), QByteArray("anterior"));
-    EXPECT_TRUE(msgs.textos.isEmpty());
+    EXPECT_TRUE(msgs.textos().isEmpty());
 }
 
 TEST_F(Janelas, ChamadaModo2MostraOResultado)
@@ -379,7 +367,7 @@ TEST_F(Janelas, ChamadaModo2MostraOResultado)
     ExecutaViewerCurriculo(nullptr, parametros(2, true), dm);
     EXPECT_TRUE(mostrou);
     EXPECT_TRUE(QFile::exists(pagina));
-    EXPECT_TRUE(msgs.textos.isEmpty());
+    EXPECT_TRUE(msgs.textos().isEmpty());
     EXPECT_EQ(plat::Application::ownerWindow(), nullptr);
 }
 
@@ -422,7 +410,7 @@ TEST_F(Janelas, ChamadaSemResultadoOuComModoDesconhecido)
     QTest::qWait(350);
     EXPECT_FALSE(abriuJanela);
     EXPECT_FALSE(QFile::exists(pagina));
-    EXPECT_TRUE(msgs.textos.isEmpty());
+    EXPECT_TRUE(msgs.textos().isEmpty());
 }
 
 TEST_F(Janelas, ChamadaComSessaoAusenteNaoAbreAJanela)
@@ -438,9 +426,9 @@ TEST_F(Janelas, ChamadaComSessaoAusenteNaoAbreAJanela)
     ExecutaViewerCurriculo(nullptr, p, dm);
     QTest::qWait(350);
     EXPECT_FALSE(abriuJanela);
-    ASSERT_EQ(msgs.textos.size(), 2);
-    EXPECT_TRUE(msgs.textos[0].startsWith(QStringLiteral("Verifique se o arquivo Fl_Info_Gerais.cds")));
-    EXPECT_TRUE(msgs.textos[1].startsWith(QStringLiteral("Verifique se o arquivo En_Instituicao_Outra.cds")));
+    ASSERT_EQ(msgs.textos().size(), 2);
+    EXPECT_TRUE(msgs.textos()[0].startsWith(QStringLiteral("Verifique se o arquivo Fl_Info_Gerais.cds")));
+    EXPECT_TRUE(msgs.textos()[1].startsWith(QStringLiteral("Verifique se o arquivo En_Instituicao_Outra.cds")));
 }
 
 } // namespace

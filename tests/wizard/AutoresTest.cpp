@@ -101,14 +101,14 @@ TEST_P(RegrasDocumento, RegraDoDocumento)
     ASSERT_FALSE(ValidaCPF(kCpfInvalido));
     const QString outro = nome(0), editado = nome(1);
     ASSERT_TRUE(digita(outro, "Brasil", QString::fromLatin1(c.outroNumero)));
-    mensagens.textos.clear();
+    mensagens.pedidos.clear();
     EXPECT_EQ(digita(editado, QString::fromUtf8(c.pais), QString::fromLatin1(c.numero)), !c.emEdicao) << c.descricao;
     EXPECT_EQ(tabela().State() == dsEdit, c.emEdicao) << c.descricao;
     if (c.emEdicao) fra->GuardaPendencias();   // stored without the refused number
     EXPECT_EQ(numero(editado), QString::fromLatin1(c.guardado)) << c.descricao;
     EXPECT_EQ(pais(editado), QString::fromUtf8(c.pais)) << c.descricao;
     EXPECT_EQ(numero(outro), QString::fromLatin1(c.outroNumero)) << c.descricao;
-    EXPECT_EQ(mensagens.textos.join("|"), QString::fromUtf8(c.mensagem)) << c.descricao;
+    EXPECT_EQ(mensagens.textos().join("|"), QString::fromUtf8(c.mensagem)) << c.descricao;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +190,7 @@ TEST_F(Autores, ArquivoDpcGravadoELidoDeNovoRestauraPaisENumero)
     // ...and the file brings it back.
     EXPECT_TRUE(fra->LeArquivo(arquivo));
     EXPECT_EQ(documentos(), antes);
-    EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join("|").toStdString();
+    EXPECT_TRUE(mensagens.textos().isEmpty()) << mensagens.textos().join("|").toStdString();
 }
 
 TEST_F(Autores, ArquivoIlegivelNaoMudaNada)
@@ -219,11 +219,11 @@ TEST_F(Autores, ArquivoIlegivelNaoMudaNada)
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
         g.write(c.conteudo);
         g.close();
-        mensagens.textos.clear();
+        mensagens.pedidos.clear();
         EXPECT_FALSE(fra->LeArquivo(caminho)) << c.nome;
         EXPECT_EQ(documentos(), antes) << c.nome;
         EXPECT_EQ(tabela().Data(), dados) << c.nome;
-        EXPECT_EQ(mensagens.textos.size(), 1) << c.nome;
+        EXPECT_EQ(mensagens.textos().size(), 1) << c.nome;
     }
     // A missing file and a table that holds no documents change nothing either.
     EXPECT_FALSE(fra->LeArquivo(dir.filePath("nao-existe.dpc")));

@@ -173,16 +173,16 @@ TEST_F(OutrasAtuacoes, ComentarioAceitaAte60Caracteres)
 TEST_F(OutrasAtuacoes, PerguntaAntesDoEscolhedorDecideOEstilo)
 {
     fra->Inclui();
-    mensagens.resposta = mrYes;
+    mensagens.padrao = mrYes;
     EXPECT_TRUE(fra->AntesDoEscolhedor());
     EXPECT_EQ(fra->btnInstituicaoOutraAtuacao->enmEstilo(), ieaInstituicaoCurso);
-    mensagens.resposta = mrNo;
+    mensagens.padrao = mrNo;
     EXPECT_TRUE(fra->AntesDoEscolhedor());
     EXPECT_EQ(fra->btnInstituicaoOutraAtuacao->enmEstilo(), ieaInstituicaoOrgao);
-    EXPECT_EQ(mensagens.textos.value(0), TfraOutrasAtuacoes::TextoPergunta());
+    EXPECT_EQ(mensagens.textos().value(0), TfraOutrasAtuacoes::TextoPergunta());
 
     // "Sim": the chooser opens on the programmes' courses.
-    mensagens.resposta = mrYes;
+    mensagens.padrao = mrYes;
     QString titulo;
     quandoModal("tkvConInstituicao", [&](QWidget* w) {
         titulo = w->windowTitle();
@@ -194,8 +194,8 @@ TEST_F(OutrasAtuacoes, PerguntaAntesDoEscolhedorDecideOEstilo)
     EXPECT_TRUE(clone().FieldByName("IdLocal_Atividade").IsNull());
 
     // Cancel: the chooser's click opens nothing and says nothing more.
-    mensagens.resposta = mrCancel;
-    mensagens.textos.clear();
+    mensagens.padrao = mrCancel;
+    mensagens.pedidos.clear();
     bool abriu = false;
     testsupport::whenModal([&](QWidget* w) {
         abriu = true;
@@ -203,13 +203,13 @@ TEST_F(OutrasAtuacoes, PerguntaAntesDoEscolhedorDecideOEstilo)
     }, 500);
     fra->btnInstituicaoOutraAtuacao->AbreSelecao();
     EXPECT_FALSE(abriu);
-    EXPECT_EQ(mensagens.textos, QStringList{TfraOutrasAtuacoes::TextoPergunta()});
+    EXPECT_EQ(mensagens.textos(), QStringList{TfraOutrasAtuacoes::TextoPergunta()});
 }
 
 TEST_F(OutrasAtuacoes, RespostaNaoAbreOEscolhedorDeOrgaoEUnidade)
 {
     fra->Inclui();
-    mensagens.resposta = mrNo;
+    mensagens.padrao = mrNo;
     QString titulo;
     quandoModal("tkvConInstituicao", [&](QWidget* w) {
         titulo = w->windowTitle();

@@ -28,7 +28,7 @@ protected:
         CriaServicoInstituicao();
         DefineDatabaseServico(&db);
         modulos = GeraSessaoDados(db);
-        mensagens.textos.clear();
+        mensagens.pedidos.clear();
         janela = std::make_unique<QWidget>();
         janela->setObjectName(QStringLiteral("janelaTeste"));
         janela->resize(760, 460);
@@ -64,20 +64,7 @@ protected:
     // shown meanwhile (a progress window) are waited out.
     static void quandoModal(const QString& nome, std::function<void(QWidget*)> acao, int timeoutMs = 8000)
     {
-        auto inicio = std::make_shared<QElapsedTimer>();
-        inicio->start();
-        auto tenta = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> fraco = tenta;
-        *tenta = [nome, acao, inicio, timeoutMs, fraco]() {
-            QWidget* m = QApplication::activeModalWidget();
-            if (m && m->isVisible() && m->objectName() == nome) {
-                acao(m);
-                return;
-            }
-            if (inicio->elapsed() < timeoutMs)
-                if (auto proprio = fraco.lock()) QTimer::singleShot(10, [proprio] { (*proprio)(); });
-        };
-        QTimer::singleShot(0, [tenta] { (*tenta)(); });
+        testsupport::whenModalNamed(nome, std::move(acao), timeoutMs);
     }
 
     // The bytes a table holds (rows, numbering and change log), as a data packet.

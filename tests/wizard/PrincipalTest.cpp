@@ -448,8 +448,7 @@ TEST_F(Assistente, ACheckThatCannotRunCountsAsErrorsPresent)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         c.prepara();
-        mensagens.textos.clear();
-        mensagens.detalhes.clear();
+        mensagens.pedidos.clear();
         visualizacoes.clear();
         mostra();
         pressiona(janela->btnConfirma);
@@ -458,7 +457,7 @@ TEST_F(Assistente, ACheckThatCannotRunCountsAsErrorsPresent)
         EXPECT_TRUE(janela->ErrosEncontrados());
         EXPECT_TRUE(visualizacoes.isEmpty());
         // The failure is shown with its details: listed in the errors window or in a message.
-        QString mostrado = mensagens.detalhes.join('\n') + mensagens.textos.join('\n');
+        QString mostrado = mensagens.detalhes().join('\n') + mensagens.textos().join('\n');
         if (TfDexErrosAvisos* e = janela->JanelaErros()) {
             for (QTreeWidgetItemIterator it(e->tvwErros); *it; ++it) mostrado += (*it)->text(0) + '\n';
             e->close();

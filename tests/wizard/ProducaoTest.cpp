@@ -166,7 +166,7 @@ TEST_F(Producao, DesmarcarTiraDaSelecaoEListaComoNaoSelecionadaMarcarDeNovoTraz)
 TEST_F(Producao, CancelarNaoMudaASelecao)
 {
     const QSet<int> antes = seqs(selecionadas());
-    mensagens.resposta = mrYes;   // "Tem certeza de que deseja cancelar?"
+    mensagens.padrao = mrYes;   // "Tem certeza de que deseja cancelar?"
     selecao([&](TfDexGridProducaoCeT& j) {
         j.MarcaTodas(false);
         EXPECT_EQ(datamodtest::coluna(producao().cdsProducoes, "Escolha").count("0"), 35);
@@ -174,7 +174,7 @@ TEST_F(Producao, CancelarNaoMudaASelecao)
         EXPECT_FALSE(j.isVisible());
     });
     EXPECT_EQ(seqs(selecionadas()), antes);
-    EXPECT_EQ(mensagens.textos, QStringList{TfTelarAppEdicao::TextoPerguntaCancelar()});
+    EXPECT_EQ(mensagens.textos(), QStringList{TfTelarAppEdicao::TextoPerguntaCancelar()});
 }
 
 TEST_F(Producao, MarcarTodasDesmarcarTodasEEspaco)
@@ -311,7 +311,7 @@ TEST_F(FiltroJanela, SoTesesNadaMarcadoECancelar)
         // The theses and dissertations of the year (the other supervisions are never listed).
         EXPECT_EQ(codigosListados(), (QStringList{"41", "41", "41", "42", "42"}));
         // Cancel leaves the filter as it was.
-        mensagens.resposta = mrYes;
+        mensagens.padrao = mrYes;
         filtro(j, [&](TfDexFiltroProducao& f) {
             f.Marca(3, true);
             f.btnCancelarClick(nullptr);

@@ -73,7 +73,7 @@ protected:
             abriu = true;
             acao(*j);
             if (j->isVisible()) {
-                mensagens.resposta = mrYes;
+                mensagens.padrao = mrYes;
                 j->btnCancelarClick(nullptr);
             }
         });
@@ -162,8 +162,8 @@ TEST_F(Projetos, NovoProjetoConfirmadoGanhaOProximoNumero)
         // Mandatory fields missing: the message lists them and the window stays.
         j.btnConfirmarClick(nullptr);
         EXPECT_TRUE(j.isVisible());
-        ASSERT_FALSE(mensagens.textos.isEmpty());
-        EXPECT_EQ(mensagens.textos.last(), "Está faltando o preenchimento do(s) campo(s) :\r\nNome do projeto, Situação, Natureza");
+        ASSERT_FALSE(mensagens.textos().isEmpty());
+        EXPECT_EQ(mensagens.textos().last(), "Está faltando o preenchimento do(s) campo(s) :\r\nNome do projeto, Situação, Natureza");
         j.edtNomeProjeto->setFocus();
         QTest::keyClicks(j.edtNomeProjeto, "Redes de sensores no cerrado");
         ASSERT_TRUE(j.edtSituacao->Escolhe(j.edtSituacao->itemData(0)));
@@ -191,7 +191,7 @@ TEST_F(Projetos, NovoProjetoCanceladoNaoDeixaLinha)
         QTest::keyClicks(j.edtNomeProjeto, "Projeto desistido");
         j.SelecionaPagina(1);   // the row is stored when the page changes
         EXPECT_EQ(conta("EN_PROJETO_PPG", 4), 1);
-        mensagens.resposta = mrYes;
+        mensagens.padrao = mrYes;
         j.btnCancelarClick(nullptr);
     });
     EXPECT_EQ(conta("EN_PROJETO_PPG", 4), 0);
@@ -375,7 +375,7 @@ TEST_F(Equipe, NovosMembrosRegrasEConfirmacao)
     dados().Append();
     dados().FieldByName("TEXT").SetAsString("Célia Oliveira Franco");
     EXPECT_THROW(dados().Post(), EAbort);
-    EXPECT_EQ(mensagens.textos.last(), TvitProjetoEquipe::TextoJaNaEquipe());
+    EXPECT_EQ(mensagens.textos().last(), TvitProjetoEquipe::TextoJaNaEquipe());
     dados().Cancel();
 
     // An empty name stores nothing.
@@ -396,7 +396,7 @@ TEST_F(Equipe, NovosMembrosRegrasEConfirmacao)
     // The professor's row stays.
     ASSERT_TRUE(dados().Locate("CODE", -1));
     EXPECT_THROW(dados().Delete(), EAbort);
-    EXPECT_EQ(mensagens.textos.last(), TvitProjetoEquipe::TextoProfessorFica());
+    EXPECT_EQ(mensagens.textos().last(), TvitProjetoEquipe::TextoProfessorFica());
 
     editor->Confirma();
     EXPECT_EQ(equipeNoCV(2), (QStringList{"3S", "4N", "6N", "14N"}));
@@ -425,12 +425,12 @@ TEST_F(Projetos, ApagarUmProjetoLevaEquipeVinculosEFinanciadores)
     ASSERT_EQ(conta("RE_PROJETO_EQUIPE", 1), 3);
     ASSERT_EQ(conta("RE_PROJETO_PRODUCAO", 1), 4);
     ASSERT_EQ(conta("EN_FINANCIADOR_PROJETO", 1), 2);
-    mensagens.resposta = mrNo;   // the question answered No: nothing goes
+    mensagens.padrao = mrNo;   // the question answered No: nothing goes
     fra->Exclui();
     EXPECT_EQ(conta("EN_PROJETO_PPG", 1), 1);
-    EXPECT_TRUE(mensagens.textos.last().startsWith("Excluir o projeto \"Bancos de dados móveis para o semiárido\"?"));
+    EXPECT_TRUE(mensagens.textos().last().startsWith("Excluir o projeto \"Bancos de dados móveis para o semiárido\"?"));
 
-    mensagens.resposta = mrYes;
+    mensagens.padrao = mrYes;
     fra->Exclui();
     for (const char* t : {"EN_PROJETO_PPG", "RE_PROJETO_EQUIPE", "RE_PROJETO_PRODUCAO", "EN_FINANCIADOR_PROJETO"})
         EXPECT_EQ(conta(t, 1), 0) << t;
@@ -453,10 +453,10 @@ TEST_F(Projetos, ApagarRecusadoPeloCVNaoApagaNada)
     // The CV refuses to let the project row go.
     db.ExecSQL("CREATE TRIGGER recusa BEFORE DELETE ON EN_PROJETO_PPG BEGIN SELECT RAISE(ABORT, 'recusado'); END");
     const QString antes = dump();
-    mensagens.resposta = mrYes;
+    mensagens.padrao = mrYes;
     fra->Exclui();
     EXPECT_EQ(dump(), antes);
-    EXPECT_EQ(mensagens.textos.last(), "O projeto \"Bancos de dados móveis para o semiárido\" não foi excluído: o "
+    EXPECT_EQ(mensagens.textos().last(), "O projeto \"Bancos de dados móveis para o semiárido\" não foi excluído: o "
                                        "currículo recusou a exclusão.");
     EXPECT_EQ(datamodtest::coluna(lista(), "SEQ_PROJETO"), (QStringList{"1", "2"}));
     TClientDataSet fin;
