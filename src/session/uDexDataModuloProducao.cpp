@@ -1242,13 +1242,16 @@ void TdtmDexModuloProducao::MontaReferencias()
     for (const QString& tabela : {QStringLiteral("En_Artigo_Trabalho_RH"), QStringLiteral("En_Livro_Capitulo_RH"),
                                   QStringLiteral("En_Tese_Orientada_RH")}) {
         auto& porProducao = detalhes[tabela];
-        abreListaProducoes(dstProducoesExportadas, tabela, todas);
-        const TField& seq = dstProducoesExportadas.FieldByName(kSeqProducao);
-        const QStringList nomes = nomesMaiusculos(dstProducoesExportadas);
+        TtkvDataSet q;
+        prepara(q, m_pesquisador.Banco(), "MontaReferencias.Detalhes");
+        q.SetRegistraAlteracoes(false);
+        abreListaProducoes(q, tabela, todas);
+        const TField& seq = q.FieldByName(kSeqProducao);
+        const QStringList nomes = nomesMaiusculos(q);
         std::vector<std::pair<QString, const TField*>> usados;
         for (int i = 0; i < nomes.size(); ++i)
-            if (camposDetalheReferencia().contains(nomes[i])) usados.emplace_back(nomes[i], &dstProducoesExportadas.Fields(i));
-        for (dstProducoesExportadas.First(); !dstProducoesExportadas.Eof(); dstProducoesExportadas.Next()) {
+            if (camposDetalheReferencia().contains(nomes[i])) usados.emplace_back(nomes[i], &q.Fields(i));
+        for (q.First(); !q.Eof(); q.Next()) {
             const int s = seq.AsInteger();
             if (porProducao.contains(s)) continue;
             QHash<QString, QVariant> linha;
@@ -1256,7 +1259,7 @@ void TdtmDexModuloProducao::MontaReferencias()
             for (const auto& [nome, campo] : usados) linha.insert(nome, campo->AsVariant());
             porProducao.insert(s, linha);
         }
-        dstProducoesExportadas.Close();
+        q.Close();
     }
 
     const TSessaoReferencia sessao = TSessaoReferencia::Atual();

@@ -373,6 +373,8 @@ std::vector<QueryCase> queryCases()
         {R, "MontaReferencias.Citacoes", "", {}, {}, 13},
         {R, "MontaReferencias.Autorias", "", {{"TipoFiltro", QStringLiteral("1,2,12,15")}}, {}, 8},
         {R, "MontaReferencias.Autorias", "nothing selected", {{"TipoFiltro", QStringLiteral("0")}}, {}, 0},
+        {R, "MontaReferencias.Detalhes", "", {{"TipoFiltro", QStringLiteral("1,2,3,8,12")}}, {{"NomeTabela", QStringLiteral("En_Artigo_Trabalho_RH")}}, 4},
+        {R, "MontaReferencias.Detalhes", "nothing selected", {{"TipoFiltro", QStringLiteral("0")}}, {{"NomeTabela", QStringLiteral("En_Livro_Capitulo_RH")}}, 0},
         in2002({R, "dstProdAno", "2002", {}, {}, 5}),
         {R, "dstProducoesExportadas", "", {{"TipoFiltro", QStringLiteral("1,2,3,8,12")}}, {{"NomeTabela", QStringLiteral("En_Artigo_Trabalho_RH")}}, 4},
         {R, "dstProducoesExportadas", "nothing selected", {{"TipoFiltro", QStringLiteral("0")}}, {{"NomeTabela", QStringLiteral("En_Livro_Capitulo_RH")}}, 0},

@@ -86,6 +86,13 @@ SELECT SEQ_COAUTOR, NME_CITACAO_BIBLIOGRAFICA FROM EN_COAUTOR WHERE ((NRO_ID_TAR
 -- @params NROID:text, TipoFiltro:text
 SELECT SEQ_PRODUCAO, SEQ_COAUTOR, SEQ_ORDEM_AUTORIA FROM RE_COAUTOR_PRODUCAO_RH NOT INDEXED WHERE ((NRO_ID_TARQ = :NROID) AND (InList(SEQ_PRODUCAO, :TipoFiltro)))
 
+-- @query MontaReferencias.Detalhes
+-- The detail rows of one CV table (macro NomeTabela) for a list of productions, for the
+-- references, in no particular order (one row per production): the table is read straight
+-- through instead of through its key, which fetched every row by its own search.
+-- @params NROID:text, TipoFiltro:text
+SELECT * FROM %NomeTabela NOT INDEXED WHERE (((NRO_ID_TARQ)=:NROID) AND (InList(SEQ_PRODUCAO, :TipoFiltro)))
+
 -- @query dstDataSetIndicadores
 -- Totals per kind for the summary page (ConsultaTotaisProducoesCompletaComAno is a view).
 -- @params NROID:text, Ano1:text
