@@ -626,6 +626,9 @@ private:
 
     // store notifications
     void storeChanged(StoreChange change, std::uint32_t slot);
+    // The row store slot shown at a view row other than the one being inserted (the rows
+    // below an inserted one sit one row lower in the view than in the cursor).
+    std::uint32_t slotOfViewRow(int viewRow) const;
     // fields
     TField* makeField(const QString& name, TFieldType type, int size, TFieldKind kind, bool declared);
     void bindFields();

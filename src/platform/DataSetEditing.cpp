@@ -256,28 +256,28 @@ static void setRecordValues(TDataSet& ds, const QVariantList& values)
     }
 }
 
+// Fills the row just appended or inserted and posts it; a failure takes the new row back.
+static void postNewRecord(TDataSet& ds, const QVariantList& values)
+{
+    try {
+        setRecordValues(ds, values);
+        ds.Post();
+    } catch (...) {
+        if (ds.State() == dsInsert) ds.Cancel();
+        throw;
+    }
+}
+
 void TDataSet::AppendRecord(const QVariantList& values)
 {
     Append();
-    try {
-        setRecordValues(*this, values);
-        Post();
-    } catch (...) {
-        if (m_state == dsInsert) Cancel();
-        throw;
-    }
+    postNewRecord(*this, values);
 }
 
 void TDataSet::InsertRecord(const QVariantList& values)
 {
     Insert();
-    try {
-        setRecordValues(*this, values);
-        Post();
-    } catch (...) {
-        if (m_state == dsInsert) Cancel();
-        throw;
-    }
+    postNewRecord(*this, values);
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const

@@ -304,6 +304,12 @@ int TDataSet::CurrentViewRow() const
     return m_cursor->index();
 }
 
+std::uint32_t TDataSet::slotOfViewRow(int viewRow) const
+{
+    const int idx = m_state == dsInsert && viewRow > CurrentViewRow() ? viewRow - 1 : viewRow;
+    return m_cursor->rows()[std::size_t(idx)];
+}
+
 static bool viewRowIsBuffer(const TDataSet& ds, int viewRow)
 {
     return (ds.State() == dsInsert || ds.State() == dsEdit) && viewRow == ds.CurrentViewRow();
@@ -314,9 +320,7 @@ QVariant TDataSet::ViewValue(int viewRow, int fieldIndex) const
     if (viewRow < 0 || viewRow >= ViewRowCount()) return {};
     const TField& f = Fields(fieldIndex);
     if (viewRowIsBuffer(*this, viewRow)) return f.AsVariant();
-    int idx = viewRow;
-    if (m_state == dsInsert && viewRow > CurrentViewRow()) --idx;
-    return valueAtSlot(f, int(m_cursor->rows()[std::size_t(idx)]));
+    return valueAtSlot(f, int(slotOfViewRow(viewRow)));
 }
 
 QString TDataSet::ViewDisplayText(int viewRow, int fieldIndex) const
@@ -324,12 +328,11 @@ QString TDataSet::ViewDisplayText(int viewRow, int fieldIndex) const
     if (viewRow < 0 || viewRow >= ViewRowCount()) return {};
     const TField& f = Fields(fieldIndex);
     if (viewRowIsBuffer(*this, viewRow)) return f.DisplayText();
-    int idx = viewRow;
-    if (m_state == dsInsert && viewRow > CurrentViewRow()) --idx;
+    const int slot = int(slotOfViewRow(viewRow));
     auto* self = const_cast<TDataSet*>(this);
     TempRecordGuard g(self->m_useTemp, self->m_state, self->m_tempRecord.slot, self->m_tempRecord.buffer);
     self->m_useTemp = true;
-    self->m_tempRecord = {int(m_cursor->rows()[std::size_t(idx)]), nullptr};
+    self->m_tempRecord = {slot, nullptr};
     return f.DisplayText();
 }
 
@@ -337,18 +340,14 @@ TUpdateStatus TDataSet::ViewUpdateStatus(int viewRow) const
 {
     if (viewRow < 0 || viewRow >= ViewRowCount()) return usUnmodified;
     if (m_state == dsInsert && viewRow == CurrentViewRow()) return usInserted;
-    int idx = viewRow;
-    if (m_state == dsInsert && viewRow > CurrentViewRow()) --idx;
-    return m_store->status(m_cursor->rows()[std::size_t(idx)]);
+    return m_store->status(slotOfViewRow(viewRow));
 }
 
 TBookmark TDataSet::ViewBookmark(int viewRow) const
 {
     if (viewRow < 0 || viewRow >= ViewRowCount()) return {};
     if (m_state == dsInsert && viewRow == CurrentViewRow()) return {};
-    int idx = viewRow;
-    if (m_state == dsInsert && viewRow > CurrentViewRow()) --idx;
-    return {m_store->id(), m_store->rowKey(m_cursor->rows()[std::size_t(idx)])};
+    return {m_store->id(), m_store->rowKey(slotOfViewRow(viewRow))};
 }
 
 void TDataSet::MoveToViewRow(int viewRow)
